@@ -1,0 +1,34 @@
+// stillstep: the game's executable. Parses options, starts the engine, runs.
+#include <cstdio>
+#include <string>
+
+#include "app/game_registry.h"
+#include "engine/app/command_line.h"
+#include "engine/app/engine.h"
+
+int main(int argc, char** argv) {
+  engine::EngineSettings settings;
+  game::GameSettings gameSettings;
+  engine::CommandLine cl;
+  engine::AddEngineOptions(cl, settings);
+  game::AddGameOptions(cl, gameSettings);
+
+  std::string error;
+  if (!cl.Parse(argc, argv, &error)) {
+    std::fprintf(stderr, "stillstep: %s\n", error.c_str());
+    return 2;
+  }
+  if (cl.HelpRequested()) {
+    std::fputs(cl.Help("stillstep").c_str(), stdout);
+    return 0;
+  }
+
+  game::RegisterGameComponents();
+  engine::Engine engine(settings);
+  game::AttachGame(engine, gameSettings);
+  if (!engine.Init(&error)) {
+    std::fprintf(stderr, "stillstep: %s\n", error.c_str());
+    return 1;
+  }
+  return engine.Run();
+}

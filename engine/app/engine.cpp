@@ -1,0 +1,195 @@
+#include "engine/app/engine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/command_line.h"
+#include "engine/app/engine_components.h"
+#include "engine/app/frontend.h"
+#include "engine/core/log.h"
+#include "engine/store/store.h"
+
+namespace engine {
+
+void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
+  cl.AddFlag("headless", "run without window or graphics, 1/60 s per frame", [&s](const std::string&) { s.headless = true; });
+  cl.AddOption("frames", "N", "stop after N frames", [&s](const std::string& v) {
+    long long n;
+    if (!ParseInt64(v, n) || n < 0) return false;
+    s.frames = n;
+    return true;
+  });
+  cl.AddOption("seed", "S", "seed of the random numbers (default: from the clock; headless: 1)",
+               [&s](const std::string& v) {
+                 long long n;
+                 if (!ParseInt64(v, n)) return false;
+                 s.seed = static_cast<uint64_t>(n);
+                 return true;
+               });
+  cl.AddOption("data-dir", "DIR", "folder of the saved progress (default: the per-user data folder)",
+               [&s](const std::string& v) { s.dataDir = v; return !v.empty(); });
+  cl.AddOption("report", "FILE", "write a JSON summary at exit ('-': standard output)",
+               [&s](const std::string& v) { s.reportPath = v; return !v.empty(); });
+  cl.AddOption("resources", "DIR", "content folder (default: the built-in resources)",
+               [&s](const std::string& v) { s.resourceDir = v; return !v.empty(); });
+  cl.AddOption("log-file", "FILE", "also write the log to FILE", [&s](const std::string& v) { s.logFile = v; return !v.empty(); });
+  cl.AddOption("input", "FILE", "replay a recorded input script", [&s](const std::string& v) { s.inputScript = v; return !v.empty(); });
+  cl.AddOption("font", "FILE", "font file for the interface (default: DejaVu Sans Bold via fontconfig)",
+               [&s](const std::string& v) { s.font = v; return !v.empty(); });
+  cl.AddOption("size", "WxH", "window size in pixels (default 540x960)",
+               [&s](const std::string& v) { return ParseSize(v, s.width, s.height); });
+  cl.AddFlag("fullscreen", "start in full screen", [&s](const std::string&) { s.fullscreen = true; });
+  cl.AddOption("screenshot", "FRAME:PATH", "capture that frame to a PNG, then go on (repeatable)",
+               [&s](const std::string& v) {
+                 const size_t colon = v.find(':');
+                 long long f;
+                 if (colon == std::string::npos || !ParseInt64(v.substr(0, colon), f) || f < 1 ||
+                     colon + 1 >= v.size()) {
+                   return false;
+                 }
+                 s.screenshots.push_back(Screenshot{f, v.substr(colon + 1)});
+                 return true;
+               });
+}
+
+Engine::Engine(EngineSettings settings)
+    : settings_(std::move(settings)),
+      scene_(std::make_unique<Scene>()),
+      resources_(settings_.resourceDir.empty() ? std::string(STILLSTEP_RESOURCE_DIR) : settings_.resourceDir) {
+  RegisterEngineComponents();
+  if (settings_.width <= 0 || settings_.height <= 0) {
+    settings_.width = 540;
+    settings_.height = 960;
+  }
+}
+
+Engine::~Engine() {
+  // Components may reach for the store or the frontend as they go.
+  scene_.reset();
+  frontend_.reset();
+  store_.reset();
+}
+
+bool Engine::Init(std::string* error) {
+  if (!settings_.logFile.empty() && !SetLogFile(settings_.logFile)) {
+    if (error) *error = "cannot open log file " + settings_.logFile;
+    return false;
+  }
+  uint64_t seed = settings_.seed;
+  if (seed == 0) {
+    seed = settings_.headless ? 1
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  scene_->GetRandom().Seed(seed);
+
+  dataFolder_ = engine::DataFolder(settings_.dataDir);
+  if (dataFolder_.empty()) {
+    if (error) *error = "no data folder (set --data-dir)";
+    return false;
+  }
+  std::string storeError;
+  store_ = Store::Open(dataFolder_ + "/progress.db", &storeError);
+  if (!store_) {
+    if (error) *error = storeError;
+    return false;
+  }
+
+  if (!settings_.inputScript.empty()) {
+    Error e;
+    if (!script_.LoadFile(settings_.inputScript, &e)) {
+      if (error) *error = e.Message();
+      return false;
+    }
+    hasScript_ = true;
+  }
+
+  scene_->SetInput(&input_);
+  scene_->SetStore(store_.get());
+  scene_->SetResources(&resources_);
+  scene_->SetScreenSize({settings_.width, settings_.height});
+  scene_->SetLoader([this](Scene& scene, int index) {
+    Error e;
+    if (!resources_.LoadScene(scene, index, &e)) {
+      LOG_ERROR("scene %d: %s", index, e.Message().c_str());
+      return false;
+    }
+    return true;
+  });
+
+  if (!settings_.headless) {
+    frontend_ = CreateWindowFrontend();
+    if (!frontend_) {
+      if (error) *error = "this build has no window; run with --headless";
+      return false;
+    }
+    std::string why;
+    if (!frontend_->Init(*scene_, settings_, &why)) {
+      frontend_.reset();
+      if (error) *error = why;
+      return false;
+    }
+  }
+
+  if (!scene_->LoadNow(0)) {
+    if (error) *error = "cannot load the game scene (see the log above)";
+    return false;
+  }
+  return true;
+}
+
+void Engine::Step(float dt) {
+  input_.BeginFrame();
+  if (frontend_ && !frontend_->PumpEvents(input_, *scene_)) quit_ = true;
+  const long long frame = scene_->FrameCount() + 1;
+  if (hasScript_) script_.Apply(frame, input_);
+  for (auto& feeder : feeders_) feeder(*this);
+  scene_->Frame(dt);
+  ++framesRun_;
+  if (frontend_) {
+    frontend_->Draw(*scene_);
+    for (const Screenshot& s : settings_.screenshots) {
+      if (s.frame == frame && !frontend_->Capture(s.path)) LOG_ERROR("screenshot %s failed", s.path.c_str());
+    }
+    for (const std::string& path : pendingCaptures_) {
+      if (!frontend_->Capture(path)) LOG_ERROR("screenshot %s failed", path.c_str());
+    }
+  } else if (!pendingCaptures_.empty()) {
+    LOG_WARN("screen capture needs a window; %zu request(s) dropped", pendingCaptures_.size());
+  }
+  pendingCaptures_.clear();
+}
+
+std::string Engine::ReportJson() const {
+  nlohmann::json report = nlohmann::json::object();
+  report["frames"] = framesRun_;
+  for (const auto& writer : reporters_) writer(report);
+  return report.dump(2);
+}
+
+int Engine::Run() {
+  float dt = 1.0f / 60.0f;
+  while (!quit_ && (settings_.frames == 0 || framesRun_ < settings_.frames)) {
+    Step(dt);
+    if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
+  }
+  if (!settings_.reportPath.empty()) {
+    const std::string text = ReportJson() + "\n";
+    if (settings_.reportPath == "-") {
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+    } else {
+      std::ofstream out(settings_.reportPath, std::ios::binary | std::ios::trunc);
+      out << text;
+      if (!out) {
+        LOG_ERROR("cannot write report %s", settings_.reportPath.c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace engine

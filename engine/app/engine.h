@@ -1,0 +1,105 @@
+// Engine: settings, start-up and the frame loop of one running game.
+//
+// Builds the scene with its services (store, resources, input, random),
+// loads scene 0 and runs frames: headless with exactly 1/60 s per frame, or
+// in a window through a Frontend. The game adds its component types to the
+// registry and its own options and report sections before Init.
+//
+// Not here: anything the game decides (the director lives in the scene).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class CommandLine;
+class Frontend;
+class Store;
+
+struct Screenshot {
+  long long frame;
+  std::string path;
+};
+
+// Zero values are the defaults.
+struct EngineSettings {
+  bool headless = false;
+  long long frames = 0;        // stop after this many frames; 0: run until quit
+  uint64_t seed = 0;           // 0: a seed from the clock (headless: 1)
+  std::string dataDir;         // empty: the per-user data folder
+  std::string reportPath;      // JSON summary at exit; "-" is stdout
+  std::string resourceDir;     // empty: the built-in resources folder
+  std::string logFile;         // also log to this file
+  std::string inputScript;     // replay this input script
+  std::string font;            // UI font file; empty: found through fontconfig
+  int width = 0, height = 0;   // window size; 0: 540 x 960
+  bool fullscreen = false;
+  std::vector<Screenshot> screenshots;
+};
+
+// Declares the engine's options on `cl`, writing into `settings`.
+void AddEngineOptions(CommandLine& cl, EngineSettings& settings);
+
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Opens the store, the window (unless headless) and loads scene 0.
+  // False with `error` set when the game cannot start.
+  bool Init(std::string* error);
+  // One frame of `dt` seconds (headless default 1/60).
+  void Step(float dt = 1.0f / 60.0f);
+  // Runs until the frame limit or quit; writes the report. Returns an exit code.
+  int Run();
+
+  Scene& GetScene() { return *scene_; }
+  Input& GetInput() { return input_; }
+  Resources& GetResources() { return resources_; }
+  Store* GetStore() { return store_.get(); }
+  const EngineSettings& Settings() const { return settings_; }
+  const std::string& DataFolder() const { return dataFolder_; }
+  long long FramesRun() const { return framesRun_; }
+  Frontend* GetFrontend() { return frontend_.get(); }
+
+  // Called every frame after input is read and before the scene's frame
+  // (autoplay, test drivers). They feed input; they do not touch game state.
+  void AddInputFeeder(std::function<void(Engine&)> feeder) { feeders_.push_back(std::move(feeder)); }
+  // Adds keys to the exit report.
+  void AddReportSection(std::function<void(nlohmann::json&)> writer) { reporters_.push_back(std::move(writer)); }
+  // The report as it would be written now.
+  std::string ReportJson() const;
+  // Captures the next drawn frame to this PNG (window mode only).
+  void RequestScreenshot(std::string path) { pendingCaptures_.push_back(std::move(path)); }
+
+ private:
+  EngineSettings settings_;
+  std::unique_ptr<Scene> scene_;
+  Input input_;
+  InputScript script_;
+  bool hasScript_ = false;
+  Resources resources_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Frontend> frontend_;
+  std::string dataFolder_;
+  long long framesRun_ = 0;
+  bool quit_ = false;
+  std::vector<std::function<void(Engine&)>> feeders_;
+  std::vector<std::function<void(nlohmann::json&)>> reporters_;
+  std::vector<std::string> pendingCaptures_;
+};
+
+}  // namespace engine

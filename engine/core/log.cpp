@@ -1,0 +1,63 @@
+#include "engine/core/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+LogLevel g_level = LogLevel::Info;
+FILE* g_file = nullptr;
+LogSink g_sink = nullptr;
+void* g_sinkUser = nullptr;
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warn: return "warn";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void SetLogLevel(LogLevel level) { g_level = level; }
+
+bool SetLogFile(const std::string& path) {
+  if (g_file) {
+    std::fclose(g_file);
+    g_file = nullptr;
+  }
+  if (path.empty()) return true;
+  g_file = std::fopen(path.c_str(), "a");
+  if (!g_file) {
+    LOG_ERROR("cannot open log file '%s'", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SetLogSink(LogSink sink, void* user) {
+  g_sink = sink;
+  g_sinkUser = user;
+}
+
+void Log(LogLevel level, const char* format, ...) {
+  if (level < g_level && !g_sink) return;
+  char buffer[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (g_sink) g_sink(level, buffer, g_sinkUser);
+  if (level < g_level) return;
+  std::fprintf(stderr, "[%s] %s\n", LevelName(level), buffer);
+  if (g_file) {
+    std::fprintf(g_file, "[%s] %s\n", LevelName(level), buffer);
+    std::fflush(g_file);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// Component: the base of everything that lives on a scene object.
+//
+// Lifecycle, all on the main thread:
+//   Awake()     once the object (and the whole template it came from) is
+//               built and its fields loaded; engine components register with
+//               their systems here. Game code rarely needs it.
+//   Start()     on the first frame after creation on which the object is
+//               active, before that frame's updates, in execution order.
+//   Update()    every frame while the object is active and the component
+//               enabled, in execution order (only if the component updates).
+//   OnDestroy() when the object is removed at the end of a frame; its timed
+//               sequences are already gone.
+// Trigger reports and focus changes arrive through the virtual hooks below.
+//
+// Not here: physics or drawing themselves (physics/ and render/ components
+// derive from this), inheritance between game classes (game components derive
+// from Component only).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/coroutine.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+
+class Object;
+class Scene;
+class Collider;
+class Fields;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDestroy() {}
+  // Trigger volume reports from the physics step; `other` is the other collider.
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  // The application window gained (true) or lost (false) focus.
+  virtual void OnApplicationFocus(bool focused) { (void)focused; }
+  // Reads the component's fields from a template; errors go into `fields`.
+  virtual void Load(Fields& fields) { (void)fields; }
+  // Lower runs first, for Start and Update. Read once, when added.
+  virtual int ExecutionOrder() const { return 0; }
+
+  Object& GetObject() const { return *object_; }
+  Scene& GetScene() const;
+  // The registered type name ("MeshRenderer", "GameMain"), empty if unregistered.
+  const std::string& TypeName() const { return typeName_; }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  // Whether Update is called at all; components without per-frame work say no.
+  bool Updates() const { return updates_; }
+  bool Started() const { return started_; }
+
+  // Starts a timed sequence owned by this component; its first step runs now.
+  void StartCoroutine(std::string_view name, Coroutine co);
+  // How many sequences of this name (any name if empty) this component runs.
+  int CoroutineCount(std::string_view name = {}) const;
+
+ protected:
+  // Call in the constructor of a component that has no per-frame work.
+  void SetUpdates(bool updates) { updates_ = updates; }
+
+ private:
+  friend class Scene;
+  friend class Object;
+  friend class ComponentRegistry;
+  Object* object_ = nullptr;
+  std::string typeName_;
+  bool enabled_ = true;
+  bool updates_ = true;
+  bool started_ = false;
+  bool awake_ = false;
+  int64_t order_ = 0;         // creation sequence number, for stable ordering
+  int64_t createdFrame_ = 0;  // the frame during which it was added
+  int executionOrder_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+// Object: a node of the scene graph, with a transform and components.
+//
+// Owned by its Scene; create objects through Scene::CreateObject or a
+// template, remove them with Scene::Remove (takes effect at the end of the
+// frame, children included). A hidden object (SetActive(false)) and all its
+// children are neither updated nor drawn. Transforms are stored locally
+// (position, rotation, scale relative to the parent); world values are
+// computed by walking up the parents.
+//
+// Not here: caching of world matrices, non-uniform scale under rotation
+// (world rotation ignores parent scale, as the game never needs more).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+
+class Scene;
+
+class Object {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  Scene& GetScene() const { return *scene_; }
+  ObjectHandle Handle() const { return handle_; }
+  // True once Scene::Remove was called for it or an ancestor.
+  bool PendingRemoval() const;
+
+  // Shown/hidden. Hidden objects and their children do not update or draw.
+  void SetActive(bool active) { active_ = active; }
+  bool ActiveSelf() const { return active_; }
+  bool ActiveInHierarchy() const;
+
+  // Local transform, relative to the parent.
+  const glm::vec3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  const glm::quat& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  const glm::vec3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  // Local Euler angles in degrees (Z, X, Y order), each read back in [0, 360).
+  glm::vec3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  // World transform.
+  glm::vec3 Position() const;
+  void SetPosition(const glm::vec3& p);
+  glm::quat Rotation() const;
+  void SetRotation(const glm::quat& q);
+  glm::vec3 EulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  glm::vec3 LossyScale() const;
+  // Local-to-world matrix (translation, rotation, scale of every ancestor).
+  glm::mat4 WorldMatrix() const;
+  // World directions of local +z, +x, +y.
+  glm::vec3 Forward() const;
+  glm::vec3 Right() const;
+  glm::vec3 Up() const;
+  // Moves by `delta` in world space.
+  void Translate(const glm::vec3& delta) { SetPosition(Position() + delta); }
+  // Turns so that forward points at `target`, keeping world up up.
+  void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+  // World point of a local point, and back.
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+  // Hierarchy.
+  Object* Parent() const { return parent_; }
+  const std::vector<Object*>& Children() const { return children_; }
+  // Re-parents (null: a root). With keepWorld the world placement stays; without
+  // it the local values stay and the world placement follows the new parent.
+  // Refuses (returns false) to make an object its own ancestor.
+  bool SetParent(Object* parent, bool keepWorld = true);
+  // A direct child by name, or null.
+  Object* FindChild(std::string_view name) const;
+  // A descendant by path relative to this object ("Body/Arm"), or null.
+  Object* FindPath(std::string_view path) const;
+  // The first descendant (depth first, not this object) with this name, or null.
+  Object* FindDescendant(std::string_view name) const;
+  // The topmost ancestor (this object if it has no parent).
+  Object* Root();
+  // "Road/Block" style path from the scene root.
+  std::string Path() const;
+
+  // Components.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c), {}, /*awakeNow=*/true);
+    return ref;
+  }
+  // Adds an already created component (from the registry); `typeName` is kept.
+  // Awake is not called: the template loader calls it once the copy is built.
+  Component& AddComponent(std::unique_ptr<Component> c, std::string typeName);
+  // Calls Awake on every component of this object and its children not yet awake.
+  void AwakeAll();
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeHidden = false) const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (Object* child : children_) {
+      if (!includeHidden && !child->ActiveSelf()) continue;
+      if (auto* t = child->GetComponentInChildren<T>(includeHidden)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeHidden = true) const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (Object* child : children_) {
+      if (!includeHidden && !child->ActiveSelf()) continue;
+      child->GetComponentsInChildren(out, includeHidden);
+    }
+  }
+  // The component registered under this type name, or null.
+  Component* GetComponentByName(std::string_view typeName) const;
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+ private:
+  friend class Scene;
+  Object(Scene& scene, ObjectHandle handle, std::string name);
+  void Attach(std::unique_ptr<Component> c, std::string typeName, bool awakeNow);
+
+  Scene* scene_;
+  ObjectHandle handle_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_ = true;
+  bool removed_ = false;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,314 @@
+#include "engine/scene/resources.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+const char* const kTextExtensions[] = {".csv", ".txt", ".json", "", nullptr};
+const char* const kJsonExtensions[] = {".json", nullptr};
+
+bool SafeResourcePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    if (part == ".." || part == "." || part.empty()) return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+void Fill(Error* error, std::string path, std::string where, std::string what) {
+  Error e{std::move(path), std::move(where), std::move(what)};
+  LOG_ERROR("%s", e.Message().c_str());
+  if (error) *error = std::move(e);
+}
+
+// Builds one copy of a template; collects every fault before giving up.
+class Builder {
+ public:
+  Builder(Resources& resources, Scene& scene) : resources_(resources), scene_(scene) {}
+
+  Object* Build(const json& j, std::string_view source, Object* parent, const std::string& where, int depth) {
+    if (depth > kMaxTemplateDepth) {
+      Fail(source, where, "templates nest too deep (a template that includes itself?)");
+      return nullptr;
+    }
+    if (!j.is_object()) {
+      Fail(source, where, "expected an object");
+      return nullptr;
+    }
+    Object* object = nullptr;
+    if (auto it = j.find("template"); it != j.end()) {
+      if (!it->is_string()) {
+        Fail(source, where, "field 'template': expected a template path");
+        return nullptr;
+      }
+      const std::string inner = it->get<std::string>();
+      Error innerError;
+      const json* t = resources_.LoadJson(inner, &innerError);
+      if (!t) {
+        Fail(source, where, "template '" + inner + "': " + innerError.Message());
+        return nullptr;
+      }
+      object = Build(*t, inner, parent, "object", depth + 1);
+      if (!object) return nullptr;
+    } else {
+      std::string name = "Object";
+      if (auto n = j.find("name"); n != j.end()) {
+        if (n->is_string()) name = n->get<std::string>();
+        else Fail(source, where, "field 'name': expected a string");
+      }
+      object = &scene_.CreateObject(name, parent);
+      built_.push_back(object->Handle());
+    }
+    const std::string here = where + " '" + object->Name() + "'";
+    Fields fields(j, here);
+    std::string name = object->Name(), tag = object->Tag();
+    bool active = object->ActiveSelf();
+    glm::vec3 position = object->LocalPosition(), rotation = object->LocalEulerAngles();
+    glm::vec3 scale = object->LocalScale();
+    fields.Get("name", name);
+    fields.Get("tag", tag);
+    fields.Get("active", active);
+    fields.Get("position", position);
+    if (fields.Has("rotation")) {
+      fields.Get("rotation", rotation);
+      object->SetLocalEulerAngles(rotation);
+    }
+    if (const json* s = fields.Raw("scale"); s && s->is_number()) {
+      scale = glm::vec3(s->get<float>());
+    } else {
+      fields.Get("scale", scale);
+    }
+    object->SetName(name);
+    object->SetTag(tag);
+    object->SetActive(active);
+    object->SetLocalPosition(position);
+    object->SetLocalScale(scale);
+    for (const std::string& e : fields.Errors()) Fail(source, e, "");
+
+    if (auto comps = j.find("components"); comps != j.end()) {
+      if (!comps->is_array()) {
+        Fail(source, here, "field 'components': expected a list");
+      } else {
+        for (size_t i = 0; i < comps->size(); ++i) AddComponent((*comps)[i], source, *object, here, i);
+      }
+    }
+    if (auto children = j.find("children"); children != j.end()) {
+      if (!children->is_array()) {
+        Fail(source, here, "field 'children': expected a list");
+      } else {
+        for (const json& child : *children) Build(child, source, object, here + " child", depth);
+      }
+    }
+    return object;
+  }
+
+  // Resolves object references: "/path" from `top` (or the scene roots when
+  // top is null), other paths from the component's object, "." the object itself.
+  void ResolveRefs(Object* top) {
+    for (PendingRef& p : refs_) {
+      Object* owner = scene_.Resolve(p.owner);
+      Object* target = nullptr;
+      const std::string& path = p.ref.path;
+      if (path == ".") {
+        target = owner;
+      } else if (!path.empty() && path[0] == '/') {
+        const std::string_view rest = std::string_view(path).substr(1);
+        if (top) target = rest.empty() ? top : top->FindPath(rest);
+        else target = scene_.FindPath(rest);
+      } else if (owner) {
+        target = owner->FindPath(path);
+      }
+      if (!target) {
+        Fail(p.source, p.where + ", field '" + p.ref.field + "'", "no object at path '" + path + "'");
+        continue;
+      }
+      if (p.ref.single) *p.ref.single = target->Handle();
+      if (p.ref.list) (*p.ref.list)[p.ref.listIndex] = target->Handle();
+    }
+  }
+
+  // Removes everything built so far (after a failure).
+  void Discard() {
+    for (ObjectHandle h : built_) {
+      if (Object* o = scene_.Resolve(h)) scene_.Remove(*o);
+    }
+  }
+
+  bool Ok() const { return errors_.empty(); }
+  const Error& FirstError() const { return errors_.front(); }
+  const std::vector<Error>& Errors() const { return errors_; }
+
+ private:
+  struct PendingRef {
+    Fields::PendingRef ref;
+    ObjectHandle owner;
+    std::string source;
+    std::string where;
+  };
+
+  void AddComponent(const json& c, std::string_view source, Object& object, const std::string& where, size_t index) {
+    const std::string at = where + ", component " + std::to_string(index + 1);
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      Fail(source, at, "expected { \"type\": \"<component>\", ... }");
+      return;
+    }
+    const std::string type = c["type"].get<std::string>();
+    std::unique_ptr<Component> component = Registry().Create(type);
+    if (!component) {
+      Fail(source, at, "unknown component type '" + type + "'");
+      return;
+    }
+    Fields fields(c, at + " (" + type + ")");
+    component->Load(fields);
+    for (const std::string& e : fields.Errors()) Fail(source, e, "");
+    for (Fields::PendingRef& r : fields.PendingRefs()) {
+      refs_.push_back(PendingRef{std::move(r), object.Handle(), std::string(source), at + " (" + type + ")"});
+    }
+    object.AddComponent(std::move(component), type);
+  }
+
+  void Fail(std::string_view source, std::string where, std::string what) {
+    errors_.push_back(Error{std::string(source), std::move(where), std::move(what)});
+  }
+
+  Resources& resources_;
+  Scene& scene_;
+  std::vector<Error> errors_;
+  std::vector<PendingRef> refs_;
+  std::vector<ObjectHandle> built_;
+};
+
+}  // namespace
+
+Resources::Resources(std::string root) : root_(std::move(root)) {}
+
+bool Resources::ResolveFile(std::string_view path, const char* const* extensions, std::string& file,
+                            Error* error) const {
+  if (!SafeResourcePath(path)) {
+    Fill(error, std::string(path), "", "not a resource path (use 'Folder/Name', no '..')");
+    return false;
+  }
+  for (const char* const* ext = extensions; *ext; ++ext) {
+    const std::string candidate = root_ + "/" + std::string(path) + *ext;
+    std::ifstream in(candidate, std::ios::binary);
+    if (in.good()) {
+      file = candidate;
+      return true;
+    }
+  }
+  Fill(error, std::string(path), "", "no such resource under " + root_);
+  return false;
+}
+
+bool Resources::LoadText(std::string_view path, std::string& out, Error* error) const {
+  std::string file;
+  if (!ResolveFile(path, kTextExtensions, file, error)) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    Fill(error, std::string(path), "", "cannot read " + file);
+    return false;
+  }
+  out = buffer.str();
+  return true;
+}
+
+const json* Resources::LoadJson(std::string_view path, Error* error) {
+  if (auto it = json_.find(path); it != json_.end()) return &it->second;
+  std::string file;
+  if (!ResolveFile(path, kJsonExtensions, file, error)) return nullptr;
+  std::ifstream in(file, std::ios::binary);
+  json parsed = json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (parsed.is_discarded()) {
+    // Parse again with exceptions off but a position: nlohmann reports it only
+    // through its exception, which stays inside this function.
+    std::string where = "not valid JSON";
+    try {
+      std::ifstream again(file, std::ios::binary);
+      const json unused = json::parse(again, nullptr, true, true);
+      (void)unused;
+    } catch (const json::parse_error& e) {
+      where = "byte " + std::to_string(e.byte);
+    }
+    Fill(error, std::string(path), where, "malformed JSON");
+    return nullptr;
+  }
+  return &json_.emplace(std::string(path), std::move(parsed)).first->second;
+}
+
+Object* Resources::Instantiate(Scene& scene, std::string_view path, Object* parent, Error* error) {
+  const json* j = LoadJson(path, error);
+  if (!j) return nullptr;
+  return InstantiateJson(scene, *j, path, parent, error);
+}
+
+Object* Resources::InstantiateJson(Scene& scene, const json& object, std::string_view source, Object* parent,
+                                   Error* error) {
+  Builder builder(*this, scene);
+  Object* top = builder.Build(object, source, parent, "object", 0);
+  if (builder.Ok()) builder.ResolveRefs(top);
+  if (!builder.Ok() || !top) {
+    for (const Error& e : builder.Errors()) LOG_ERROR("%s", e.Message().c_str());
+    if (error) *error = builder.Ok() ? Error{std::string(source), "", "nothing built"} : builder.FirstError();
+    builder.Discard();
+    return nullptr;
+  }
+  top->AwakeAll();
+  return top;
+}
+
+bool Resources::LoadScene(Scene& scene, int buildIndex, Error* error) {
+  const json* list = LoadJson("Scene/BuildList", error);
+  if (!list) return false;
+  if (!list->is_array() || buildIndex < 0 || buildIndex >= static_cast<int>(list->size()) ||
+      !(*list)[buildIndex].is_string()) {
+    Fill(error, "Scene/BuildList", "index " + std::to_string(buildIndex), "no scene with this build index");
+    return false;
+  }
+  const std::string path = (*list)[buildIndex].get<std::string>();
+  const json* j = LoadJson(path, error);
+  if (!j) return false;
+  if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+    Fill(error, path, "", "expected { \"objects\": [ ... ] }");
+    return false;
+  }
+  scene.Clear();
+  Builder builder(*this, scene);
+  std::vector<Object*> roots;
+  for (const json& o : (*j)["objects"]) {
+    if (Object* r = builder.Build(o, path, nullptr, "object", 0)) roots.push_back(r);
+  }
+  if (builder.Ok()) builder.ResolveRefs(nullptr);
+  if (!builder.Ok()) {
+    for (const Error& e : builder.Errors()) LOG_ERROR("%s", e.Message().c_str());
+    if (error) *error = builder.FirstError();
+    builder.Discard();
+    return false;
+  }
+  for (Object* r : roots) r->AwakeAll();
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/app/engine_components.h"
+
+namespace engine {
+
+void RegisterUiComponents() {}
+
+}  // namespace engine
