@@ -2,6 +2,7 @@
 
 #include "engine/app/command_line.h"
 #include "engine/app/engine.h"
+#include "obstacles/obstacle_components.h"
 
 namespace game {
 
@@ -9,6 +10,7 @@ void RegisterGameComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterObstacleComponents();
 }
 
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings) {
