@@ -63,13 +63,22 @@ class Builder {
         return nullptr;
       }
       const std::string inner = it->get<std::string>();
+      for (const std::string& open : including_) {
+        if (open == inner) {
+          Fail(source, where, "template '" + inner + "' includes itself");
+          return nullptr;
+        }
+      }
       Error innerError;
       const json* t = resources_.LoadJson(inner, &innerError);
       if (!t) {
         Fail(source, where, "template '" + inner + "': " + innerError.Message());
         return nullptr;
       }
-      object = Build(*t, inner, parent, "object", depth + 1);
+      // Faults inside the inner template name the chain that led there.
+      including_.push_back(inner);
+      object = Build(*t, std::string(source) + " > " + inner, parent, "object", depth + 1);
+      including_.pop_back();
       if (!object) return nullptr;
     } else {
       std::string name = "Object";
@@ -155,6 +164,8 @@ class Builder {
     }
   }
 
+  // Marks the template being built, so one that includes itself is caught.
+  void Including(std::string path) { including_.push_back(std::move(path)); }
   bool Ok() const { return errors_.empty(); }
   const Error& FirstError() const { return errors_.front(); }
   const std::vector<Error>& Errors() const { return errors_; }
@@ -197,6 +208,7 @@ class Builder {
   std::vector<Error> errors_;
   std::vector<PendingRef> refs_;
   std::vector<ObjectHandle> built_;
+  std::vector<std::string> including_;  // templates being expanded, outermost first
 };
 
 }  // namespace
@@ -267,6 +279,7 @@ Object* Resources::Instantiate(Scene& scene, std::string_view path, Object* pare
 Object* Resources::InstantiateJson(Scene& scene, const json& object, std::string_view source, Object* parent,
                                    Error* error) {
   Builder builder(*this, scene);
+  builder.Including(std::string(source));
   Object* top = builder.Build(object, source, parent, "object", 0);
   if (builder.Ok()) builder.ResolveRefs(top);
   if (!builder.Ok() || !top) {

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+
+namespace {
+
+using engine::Coroutine;
+using engine::Object;
+using engine::Scene;
+
+void ExpectVecNear(const glm::vec3& a, const glm::vec3& b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+}
+
+TEST(HierarchyTest, ReparentKeepsWorldPlacementOrLocalValues) {
+  struct Case {
+    bool keepWorld;
+    glm::vec3 worldPosition, worldEuler;
+  };
+  // The parent stands at (10, 0, 0) turned 90 degrees about y; the child at
+  // world (1, 2, 3) with no rotation.
+  const Case cases[] = {
+      {true, {1, 2, 3}, {0, 0, 0}},
+      // Local (1, 2, 3) under the parent: yaw 90 maps (x, z) = (1, 3) to (3, -1).
+      {false, {13, 2, -1}, {0, 90, 0}},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    Object& parent = scene.CreateObject("Parent");
+    parent.SetPosition({10, 0, 0});
+    parent.SetEulerAngles({0, 90, 0});
+    Object& child = scene.CreateObject("Child");
+    child.SetPosition({1, 2, 3});
+    ASSERT_TRUE(child.SetParent(&parent, c.keepWorld));
+    EXPECT_EQ(child.Parent(), &parent);
+    ExpectVecNear(child.Position(), c.worldPosition, c.keepWorld ? "kept position" : "local position");
+    ExpectVecNear(child.EulerAngles(), c.worldEuler, "rotation");
+    // Back to a root keeps where it now is.
+    const glm::vec3 before = child.Position();
+    ASSERT_TRUE(child.SetParent(nullptr, true));
+    ExpectVecNear(child.Position(), before, "back to root");
+    EXPECT_EQ(scene.Roots().size(), 2u);
+  }
+}
+
+TEST(HierarchyTest, NoCyclesAndLookupsByNameAndPath) {
+  Scene scene;
+  Object& road = scene.CreateObject("Road");
+  Object& obstruction = scene.CreateObject("Obstruction", &road);
+  Object& block = scene.CreateObject("Block", &road);
+  Object& deep = scene.CreateObject("Cube", &block);
+  EXPECT_FALSE(road.SetParent(&deep));  // its own descendant
+  EXPECT_EQ(road.Parent(), nullptr);
+  EXPECT_EQ(scene.FindPath("Road/Obstruction"), &obstruction);
+  EXPECT_EQ(scene.FindPath("Road/Block/Cube"), &deep);
+  EXPECT_EQ(scene.FindPath("Road/Missing"), nullptr);
+  EXPECT_EQ(scene.FindPath("Block"), nullptr);  // paths start at a root
+  EXPECT_EQ(scene.Find("Cube"), &deep);
+  EXPECT_EQ(road.FindChild("Block"), &block);
+  EXPECT_EQ(road.FindChild("Cube"), nullptr);  // direct children only
+  EXPECT_EQ(deep.Path(), "Road/Block/Cube");
+}
+
+TEST(HierarchyTest, HiddenParentHidesChildren) {
+  Scene scene;
+  Object& a = scene.CreateObject("A");
+  Object& b = scene.CreateObject("B", &a);
+  a.SetActive(false);
+  EXPECT_TRUE(b.ActiveSelf());
+  EXPECT_FALSE(b.ActiveInHierarchy());
+}
+
+// Records its lifecycle into a shared log.
+class Probe : public engine::Component {
+ public:
+  Probe(std::vector<std::string>& log, std::string name, int order = 0) : log_(log), name_(std::move(name)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+  void Start() override {
+    log_.push_back(name_ + ".Start");
+    if (spawnOnStart) {
+      auto& o = GetScene().CreateObject("Spawned");
+      o.AddComponent<Probe>(log_, "spawned");
+    }
+    if (sequenceOnStart) StartCoroutine("CoroutineTick", Tick());
+  }
+  void Update() override { log_.push_back(name_ + ".Update"); }
+  void OnDestroy() override { log_.push_back(name_ + ".Destroy"); }
+  Coroutine Tick() {
+    for (;;) {
+      log_.push_back(name_ + ".Tick");
+      co_await engine::WaitFrame();
+    }
+  }
+  bool spawnOnStart = false;
+  bool sequenceOnStart = false;
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+  int order_;
+};
+
+TEST(FrameTest, StartUpdateSequenceOrderWithinAFrame) {
+  std::vector<std::string> log;  // outlives the scene, whose removals log
+  Scene scene;
+  auto& director = scene.CreateObject("Director").AddComponent<Probe>(log, "director", 0);
+  scene.CreateObject("Camera").AddComponent<Probe>(log, "camera", -100);
+  director.spawnOnStart = true;
+  director.sequenceOnStart = true;
+
+  scene.Frame(1.0f / 60);
+  // Camera starts before the director despite being created later; the
+  // sequence's first step runs inside Start; an object spawned during the
+  // frame waits for the next one.
+  const std::vector<std::string> frame1 = {"camera.Start",   "director.Start", "director.Tick",
+                                           "camera.Update",  "director.Update"};
+  EXPECT_EQ(log, frame1);
+  log.clear();
+  scene.Frame(1.0f / 60);
+  const std::vector<std::string> frame2 = {"spawned.Start", "camera.Update", "director.Update", "spawned.Update",
+                                           "director.Tick"};
+  EXPECT_EQ(log, frame2);
+}
+
+TEST(FrameTest, RemovalTakesEffectAtEndOfFrameWithChildren) {
+  std::vector<std::string> log;  // outlives the scene, whose removals log
+  Scene scene;
+  Object& parent = scene.CreateObject("Parent");
+  parent.AddComponent<Probe>(log, "parent").sequenceOnStart = true;
+  Object& child = scene.CreateObject("Child", &parent);
+  child.AddComponent<Probe>(log, "child");
+  const engine::ObjectHandle parentHandle = parent.Handle(), childHandle = child.Handle();
+  scene.Frame(1.0f / 60);
+  log.clear();
+
+  scene.Remove(parent);
+  EXPECT_EQ(scene.Resolve(childHandle), &child);  // still there until the frame ends
+  scene.Frame(1.0f / 60);
+  // Removed before the frame's updates? No: removal was requested between
+  // frames, so this frame still runs them, then removes both.
+  EXPECT_EQ(scene.Resolve(parentHandle), nullptr);
+  EXPECT_EQ(scene.Resolve(childHandle), nullptr);
+  EXPECT_EQ(scene.Find("Child"), nullptr);
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+  EXPECT_NE(std::find(log.begin(), log.end(), "parent.Destroy"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "child.Destroy"), log.end());
+  log.clear();
+  scene.Frame(1.0f / 60);
+  EXPECT_TRUE(log.empty()) << "a removed object never updates or resumes again";
+}
+
+TEST(FrameTest, StaleHandleDoesNotResolveToSlotReuser) {
+  Scene scene;
+  Object& a = scene.CreateObject("A");
+  const engine::ObjectHandle old = a.Handle();
+  scene.Remove(a);
+  scene.Frame(1.0f / 60);
+  Object& b = scene.CreateObject("B");
+  EXPECT_EQ(b.Handle().index, old.index);  // the slot is reused
+  EXPECT_EQ(scene.Resolve(old), nullptr);
+  EXPECT_EQ(scene.Resolve(b.Handle()), &b);
+}
+
+TEST(FrameTest, ChildRemovedWithItsParentInOneFrame) {
+  Scene scene;
+  Object& parent = scene.CreateObject("Parent");
+  Object& child = scene.CreateObject("Child", &parent);
+  scene.Remove(child);
+  scene.Remove(parent);
+  scene.Frame(1.0f / 60);
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST(FrameTest, HiddenObjectsNeitherStartNorUpdateUntilShown) {
+  std::vector<std::string> log;  // outlives the scene, whose removals log
+  Scene scene;
+  Object& o = scene.CreateObject("Hidden");
+  o.AddComponent<Probe>(log, "hidden");
+  o.SetActive(false);
+  scene.Frame(1.0f / 60);
+  EXPECT_TRUE(log.empty());
+  o.SetActive(true);
+  scene.Frame(1.0f / 60);
+  const std::vector<std::string> expected = {"hidden.Start", "hidden.Update"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST(FrameTest, SequencesOfARemovedObjectEndWithIt) {
+  std::vector<std::string> log;  // outlives the scene, whose removals log
+  Scene scene;
+  Object& o = scene.CreateObject("Runner");
+  o.AddComponent<Probe>(log, "runner").sequenceOnStart = true;
+  scene.Frame(1.0f / 60);
+  EXPECT_EQ(scene.Sequences().Count(), 1);
+  scene.Remove(o);
+  scene.Frame(1.0f / 60);
+  EXPECT_EQ(scene.Sequences().Count(), 0);
+  log.clear();
+  for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(FrameTest, ClockCountsFramesAndTime) {
+  Scene scene;
+  for (int i = 0; i < 60; ++i) scene.Frame(1.0f / 60);
+  EXPECT_EQ(scene.FrameCount(), 60);
+  EXPECT_NEAR(scene.Time(), 1.0, 1e-5);
+  EXPECT_FLOAT_EQ(scene.DeltaTime(), 1.0f / 60);
+}
+
+class FocusProbe : public engine::Component {
+ public:
+  void OnApplicationFocus(bool focused) override { seen.push_back(focused); }
+  std::vector<bool> seen;
+};
+
+TEST(FrameTest, FocusReachesActiveComponentsOnly) {
+  Scene scene;
+  auto& shown = scene.CreateObject("Shown").AddComponent<FocusProbe>();
+  Object& hiddenObject = scene.CreateObject("Hidden");
+  auto& hidden = hiddenObject.AddComponent<FocusProbe>();
+  hiddenObject.SetActive(false);
+  scene.SendApplicationFocus(false);
+  scene.SendApplicationFocus(true);
+  EXPECT_EQ(shown.seen, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(hidden.seen.empty());
+}
+
+}  // namespace
