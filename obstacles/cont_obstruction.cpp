@@ -35,7 +35,8 @@ void ContObstruction::Start() { ContMove(true, false, false); }
 
 void ContObstruction::Load(engine::Fields& fields) {
   fields.GetRef("body", body);
-  fields.Get("type", type);
+  // "type" already names the component kind in a template, so the pattern is "pattern".
+  fields.Get("pattern", type);
   // The rest normally comes from the stage table; a scene file may preset them.
   fields.Get("timeRate", timeRate);
   fields.Get("start", start);

@@ -123,7 +123,8 @@ Coroutine ContObstruction::CoroutinePush() {
     StepCycle(cycle, param2, ClockStep(), /*cubic=*/true, z);
     if (z != p.z) b->SetPosition({p.x, p.y, z});
     // The twin follows at every step, rests included.
-    twin->SetPosition({p.x, p.y, -z});
+    const glm::vec3 q = b->Position();
+    twin->SetPosition({q.x, q.y, -q.z});
     co_await WaitFrame();
   }
 }

@@ -9,7 +9,7 @@ void RegisterObstacleComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-  // Fields read from templates: "body" (object path), "type"; see ContObstruction::Load.
+  // Fields read from templates: "body" (object path), "pattern" (its type); see ContObstruction::Load.
   engine::Registry().Register<ContObstruction>("ContObstruction");
 }
 
