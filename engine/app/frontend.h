@@ -22,7 +22,7 @@ class Frontend {
   virtual bool Init(Scene& scene, const EngineSettings& settings, std::string* error) = 0;
   // Reads platform events into `input` (and focus into the scene). False: quit.
   virtual bool PumpEvents(Input& input, Scene& scene) = 0;
-  // Draws the scene and presents it.
+  // Draws the scene into the back buffer; WaitNextFrame presents it.
   virtual void Draw(Scene& scene) = 0;
   // Writes the last drawn frame to a PNG at native resolution.
   virtual bool Capture(const std::string& pngPath) = 0;

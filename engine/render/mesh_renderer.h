@@ -3,12 +3,14 @@
 // The mesh is one of the built-in primitives, unit sized and centred on the
 // object (cube 1 x 1 x 1, sphere diameter 1, cylinder and capsule height 2 and
 // diameter 1 along y, cone height 1 along y, plane 10 x 10 in xz, torus ring
-// radius 0.5 around y); the object's transform places and scales it. Renderers
+// radius 0.5 around y, quad 1 x 1 in xy facing -z, drawn from both sides); the
+// object's transform places and scales it. Renderers
 // that share a mesh are drawn together, instanced, with per-instance colour.
 //
 // Template fields: "mesh" (cube | sphere | cylinder | capsule | cone | plane |
-// torus), "color" [r, g, b, a], "castShadows" (default true), "unlit"
-// (default false: lit by the sun and sky).
+// torus | quad), "color" [r, g, b, a] (alpha below 1 blends, casts no
+// shadow), "castShadows" (default true), "unlit" (default false: lit by the
+// sun and sky). A hidden object, or a disabled renderer, draws nothing.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -17,12 +19,12 @@
 
 namespace engine {
 
-enum class MeshShape { Cube, Sphere, Cylinder, Capsule, Cone, Plane, Torus, Count };
+enum class MeshShape { Cube, Sphere, Cylinder, Capsule, Cone, Plane, Torus, Quad, Count };
 
 // "cube" -> MeshShape::Cube; false if the name is unknown.
 bool MeshShapeFromName(const char* name, MeshShape& out);
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   MeshRenderer() { SetUpdates(false); }
 

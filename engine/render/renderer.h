@@ -1,0 +1,64 @@
+// Renderer: draws a scene's 3D frame with OpenGL.
+//
+// Per frame: the sun's shadow map (when the scene has a DirectionalLight
+// with shadows), then the main camera's view of the world cleared to its
+// background colour, lit by the sun and the sky/ground ambient and fogged
+// into the background, then each overlay camera's objects over it after a
+// depth clear. Renderers and particles that share a mesh shape are drawn
+// with one instanced call per pass (opaque, blended). See camera.h,
+// directional_light.h, mesh_renderer.h and particle_emitter.h for what the
+// scene controls.
+//
+// Needs a current GL 3.3 core or GL ES 3.0 context from Init to destruction
+// (the window frontend owns both). Draws into whatever framebuffer is bound.
+//
+// Not here: the window and its events (window_frontend.h), the UI (ui/),
+// frustum culling, post effects.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Scene;
+
+// Counted over one Draw: every GL draw call (shadow pass included), the
+// triangles they made and the mesh instances drawn in the main and overlay
+// views.
+struct RenderStats {
+  int drawCalls = 0;
+  int shadowDrawCalls = 0;  // of drawCalls, those of the shadow pass
+  long long triangles = 0;
+  int instances = 0;
+};
+
+// Zero values are the defaults.
+struct RendererSettings {
+  int shadowMapSize = 0;  // texels per side; 0: 2048
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RendererSettings settings = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds the shaders, meshes and shadow map. False with `error` set (and
+  // logged) when the driver refuses them.
+  bool Init(std::string* error);
+  // Draws the scene into the bound framebuffer, `size` pixels. Leaves depth
+  // test, culling and blending off for whatever draws next (the UI).
+  void Draw(const Scene& scene, glm::ivec2 size);
+  // What the last Draw cost.
+  const RenderStats& Stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

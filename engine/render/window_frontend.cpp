@@ -1,0 +1,225 @@
+#include "engine/render/window_frontend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxFrameTime = 1.0f / 3.0f;  // a stall (dragging the window) is not a leap in the game
+constexpr float kMinFrameTime = 1.0f / 1000.0f;
+
+std::string NoWindowMessage(const std::string& what, const std::string& why) {
+  return what + " (" + why + "). Without a display, run with --headless, or under a virtual display: " +
+         "xvfb-run -a ./stillstep";
+}
+
+std::string SdlError() { return std::string("SDL: ") + SDL_GetError(); }
+
+// SDL falls back to drawing into memory when it finds no display; that is
+// only wanted when asked for by name (SDL_VIDEODRIVER=offscreen in tests).
+bool FellBackWithoutDisplay(std::string* driverName) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  *driverName = driver;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || SDL_strcasecmp(asked, driver) != 0;
+}
+
+bool WantsGlEs() {
+#ifdef __ANDROID__
+  return true;
+#else
+  const char* choice = std::getenv("STILLSTEP_GL");
+  return choice != nullptr && std::strcmp(choice, "es") == 0;
+#endif
+}
+
+}  // namespace
+
+WindowFrontend::WindowFrontend() = default;
+WindowFrontend::~WindowFrontend() { Shutdown(); }
+
+void WindowFrontend::Shutdown() {
+  // GL objects go while their context is still current.
+  ui_.reset();
+  renderer_.reset();
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoStarted_ = false;
+  drawn_ = false;
+}
+
+bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::string* error) {
+  auto fail = [this, error](const std::string& message) {
+    if (error) *error = message;
+    Shutdown();
+    return false;
+  };
+  if (window_) return fail("the window is already open");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(NoWindowMessage("cannot open a window", SdlError()));
+  videoStarted_ = true;
+  std::string driver;
+  if (FellBackWithoutDisplay(&driver)) {
+    return fail(NoWindowMessage("cannot open a window", "no display found; SDL offers only its '" + driver + "' driver"));
+  }
+
+  const bool es = WantsGlEs();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  const int width = settings.width > 0 ? settings.width : 540;
+  const int height = settings.height > 0 ? settings.height : 960;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Stillstep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) return fail(NoWindowMessage("cannot open a window", SdlError()));
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    return fail(NoWindowMessage(es ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 context",
+                                SdlError()));
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  glDescription_ = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
+                   reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  LOG_INFO("graphics: %s (SDL video driver %s)", glDescription_.c_str(), driver.c_str());
+  vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) LOG_INFO("no vsync (%s); pacing the frames by the clock", SDL_GetError());
+
+  renderer_ = std::make_unique<Renderer>();
+  std::string why;
+  if (!renderer_->Init(&why)) return fail("cannot set up drawing: " + why);
+  ui_ = std::make_unique<UiRenderer>();
+  if (!ui_->Init(settings.font, &why)) return fail(why);
+
+  UpdateDrawableSize(scene);
+  firstFrame_ = true;
+  return true;
+}
+
+void WindowFrontend::UpdateDrawableSize(Scene& scene) {
+  if (!window_) return;
+  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+  SDL_GetWindowSize(window_, &windowSize_.x, &windowSize_.y);
+  scene.SetScreenSize(drawable_);
+}
+
+bool WindowFrontend::PumpEvents(Input& input, Scene& scene) {
+  bool keepGoing = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    const SdlEventResult r = ApplySdlEvent(event, glm::vec2(windowSize_), touch_, input);
+    if (r.quit) keepGoing = false;
+    if (r.resized) UpdateDrawableSize(scene);
+    if (r.focus != 0) scene.SendApplicationFocus(r.focus > 0);
+  }
+  return keepGoing;
+}
+
+void WindowFrontend::Draw(Scene& scene) {
+  if (!window_) return;
+  UpdateDrawableSize(scene);
+  renderer_->Draw(scene, drawable_);
+  ui_->Draw(scene, drawable_);
+  stats_ = renderer_->Stats();
+  stats_.drawCalls += ui_->DrawCalls();
+  drawn_ = true;
+}
+
+bool WindowFrontend::Capture(const std::string& pngPath) {
+  if (!drawn_) {
+    LOG_ERROR("screen capture %s: nothing drawn yet", pngPath.c_str());
+    return false;
+  }
+  const int w = drawable_.x, h = drawable_.y;
+  // RGBA reads work on desktop GL and GL ES alike; the alpha is dropped.
+  std::vector<unsigned char> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (!gl::CheckError("Capture")) return false;
+  // GL's rows run bottom up; a PNG's top down.
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* src = &rgba[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4];
+    unsigned char* dst = &rgb[static_cast<size_t>(y) * static_cast<size_t>(w) * 3];
+    for (int x = 0; x < w; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  if (stbi_write_png(pngPath.c_str(), w, h, 3, rgb.data(), w * 3) == 0) {
+    LOG_ERROR("cannot write screen capture %s", pngPath.c_str());
+    return false;
+  }
+  LOG_INFO("screen capture %dx%d written to %s", w, h, pngPath.c_str());
+  return true;
+}
+
+void WindowFrontend::Present() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void WindowFrontend::Finish() {
+  if (window_) glFinish();
+}
+
+bool WindowFrontend::SetVsync(bool on) {
+  if (!window_) return false;
+  const bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+  if (ok) vsync_ = on;
+  return ok;
+}
+
+float WindowFrontend::WaitNextFrame(int targetFrameRate) {
+  using Clock = std::chrono::steady_clock;
+  Present();
+  const double interval = 1.0 / static_cast<double>(std::max(targetFrameRate, 1));
+  Clock::time_point now = Clock::now();
+  if (firstFrame_) {
+    firstFrame_ = false;
+    lastFrame_ = now;
+    return static_cast<float>(interval);
+  }
+  // A swap that waited for the display already took the frame's time; one
+  // that did not (no vsync, a virtual display) is made up by sleeping.
+  const Clock::time_point due =
+      lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+  if (now < due) {
+    std::this_thread::sleep_until(due);
+    now = Clock::now();
+  }
+  const float dt = std::chrono::duration<float>(now - lastFrame_).count();
+  lastFrame_ = now;
+  return std::clamp(dt, kMinFrameTime, kMaxFrameTime);
+}
+
+std::unique_ptr<Frontend> CreateWindowFrontend() { return std::make_unique<WindowFrontend>(); }
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// WindowFrontend: the game's window on desktop (and phone): SDL2 + OpenGL.
+//
+// Opens a resizable window (portrait 540 x 960 unless the settings say
+// otherwise, or full screen) with a GL 3.3 core context (GL ES 3.0 on a
+// phone, or when STILLSTEP_GL=es is set, to try the phone's shaders on a
+// desktop), feeds SDL events to Input and focus changes to the scene, draws
+// the 3D frame (renderer.h) and then the UI (ui/ui_renderer.h) into the back
+// buffer, and captures it to PNG. WaitNextFrame presents the frame: with
+// vsync the swap waits for the display; without it (or when the swap does
+// not wait, as on a virtual display) the loop sleeps to the target rate.
+//
+// Without a display Init fails with a message naming --headless and
+// xvfb-run; nothing is left open. SDL's in-memory video drivers count as no
+// display unless SDL_VIDEODRIVER names them (SDL_VIDEODRIVER=offscreen draws
+// real GL with no X server at all, for tests and benchmarks).
+//
+// Not here: drawing itself (Renderer, UiRenderer), input mapping (input/sdl_input.h).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/app/frontend.h"
+#include "engine/input/sdl_input.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class UiRenderer;
+
+class WindowFrontend final : public Frontend {
+ public:
+  WindowFrontend();
+  ~WindowFrontend() override;
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  bool Init(Scene& scene, const EngineSettings& settings, std::string* error) override;
+  bool PumpEvents(Input& input, Scene& scene) override;
+  // Draws the 3D frame and the UI into the back buffer (presented by WaitNextFrame).
+  void Draw(Scene& scene) override;
+  // Writes the back buffer as drawn by the last Draw (RGB PNG, drawable size).
+  bool Capture(const std::string& pngPath) override;
+  float WaitNextFrame(int targetFrameRate) override;
+
+  // Shows the back buffer now, without pacing (benchmarks).
+  void Present();
+  // Waits until the GPU has finished the frame's work (benchmarks).
+  void Finish();
+  // Turns vsync on or off; false if the driver refuses.
+  bool SetVsync(bool on);
+  bool Vsync() const { return vsync_; }
+
+  // The drawable size in pixels (the window's, at native resolution).
+  glm::ivec2 DrawableSize() const { return drawable_; }
+  // The last Draw's renderer figures, with the UI's draw calls added.
+  const RenderStats& Stats() const { return stats_; }
+  // "OpenGL 4.5 (Core Profile) Mesa ..." once open.
+  const std::string& GlDescription() const { return glDescription_; }
+
+ private:
+  void Shutdown();
+  void UpdateDrawableSize(Scene& scene);
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool videoStarted_ = false;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<UiRenderer> ui_;
+  SdlTouchState touch_;
+  glm::ivec2 drawable_{0, 0};
+  glm::ivec2 windowSize_{0, 0};
+  RenderStats stats_;
+  bool vsync_ = false;
+  bool drawn_ = false;
+  std::string glDescription_;
+  std::chrono::steady_clock::time_point lastFrame_{};
+  bool firstFrame_ = true;
+};
+
+}  // namespace engine
