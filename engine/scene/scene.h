@@ -92,6 +92,7 @@ class Scene {
   Sequencer& Sequences() { return sequencer_; }
   void SetInput(Input* input) { input_ = input; }
   Input& GetInput() const;
+  bool HasInput() const { return input_ != nullptr; }
   void SetStore(Store* store) { store_ = store; }
   Store& GetStore() const;
   bool HasStore() const { return store_ != nullptr; }

@@ -4,14 +4,12 @@
 
 namespace engine {
 
-void RectTransform::Load(Fields& fields) {
-  fields.Get("anchorMin", anchorMin);
-  fields.Get("anchorMax", anchorMax);
-  fields.Get("pivot", pivot);
-  fields.Get("anchoredPosition", anchoredPosition);
-  fields.Get("size", sizeDelta);
+void Graphic::Load(Fields& fields) {
+  fields.Get("color", color);
+  bool enabled = Enabled();
+  fields.Get("enabled", enabled);
+  SetEnabled(enabled);
+  fields.Get("raycastTarget", raycastTarget);
 }
-
-void Graphic::Load(Fields& fields) { fields.Get("color", color); }
 
 }  // namespace engine

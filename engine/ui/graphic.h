@@ -1,42 +1,36 @@
-// RectTransform and Graphic: the layout box and colour of a UI element.
+// Graphic: the common part of drawn UI elements (Text, Image).
 //
-// A UI element is an object under a Canvas with a RectTransform; its local
-// scale (the object's) scales it about its pivot. Layout is in reference
-// pixels of a 1080 x 1920 screen, scaled to the real one by the canvas.
-// Graphic is the common part of drawn elements (Text, Image): a colour whose
-// alpha the animation system also drives.
+// A colour (whose alpha the animation system may drive too) and whether the
+// element is a raycast target: a target on a canvas that catches touches
+// swallows touches over it (canvas.h). A graphic draws when its component is
+// enabled and its object and every ancestor up to the canvas are active.
+// Its box is its object's RectTransform (rect_transform.h, included here for
+// code that reached RectTransform through this header).
 //
-// Template fields, RectTransform: "anchorMin", "anchorMax", "pivot" [x, y]
-// (0..1, origin bottom-left), "anchoredPosition" [x, y], "size" [w, h]
-// (sizeDelta: the size beyond the anchors' span). Graphic: "color".
+// Template fields: "color" [r, g, b(, a)] (white), "enabled" (true),
+// "raycastTarget" (true).
+//
+// Not here: materials, sprites, masks.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include "engine/scene/component.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
-
-class RectTransform : public Component {
- public:
-  RectTransform() { SetUpdates(false); }
-
-  glm::vec2 anchorMin{0.5f, 0.5f};
-  glm::vec2 anchorMax{0.5f, 0.5f};
-  glm::vec2 pivot{0.5f, 0.5f};
-  glm::vec2 anchoredPosition{0.0f, 0.0f};
-  glm::vec2 sizeDelta{100.0f, 100.0f};
-
-  void Load(Fields& fields) override;
-};
 
 class Graphic : public Component {
  public:
   Graphic() { SetUpdates(false); }
 
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+  bool raycastTarget = true;
+
   const glm::vec4& Color() const { return color; }
   void SetColor(const glm::vec4& c) { color = c; }
+  // Changes only the alpha.
+  void SetAlpha(float a) { color.a = a; }
 
   void Load(Fields& fields) override;
 };

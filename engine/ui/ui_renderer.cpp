@@ -1,14 +1,134 @@
-// Placeholder until the UI toolkit draws: nothing is drawn.
 #include "engine/ui/ui_renderer.h"
+
+#include <cstddef>
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/font.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_shaders.h"
 
 namespace engine {
 
-struct UiRenderer::Impl {};
+struct UiRenderer::Impl {
+  std::unique_ptr<Font> font;
+  gl::ShaderProgram program;
+  gl::VertexArray vao;
+  gl::Buffer vertices;
+  gl::Buffer indices;
+  gl::Texture2D atlas;
+  GLint screenUniform = -1;
+  UiDrawList list;
+  int drawCalls = 0;
+  int quads = 0;
+  bool ready = false;
+};
 
-UiRenderer::UiRenderer() = default;
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
-bool UiRenderer::Init(const std::string&, std::string*) { return true; }
-void UiRenderer::Draw(Scene&, glm::ivec2) {}
-int UiRenderer::DrawCalls() const { return 0; }
+
+bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
+  Impl& m = *impl_;
+  m.ready = false;
+  std::string why;
+  m.font = Font::Open(fontPath, &why);
+  if (!m.font) {
+    LOG_ERROR("%s", why.c_str());
+    if (error) *error = why;
+    return false;
+  }
+  if (!m.program.Build("ui", kUiVertexShader, kUiFragmentShader, &why)) {
+    if (error) *error = "UI shaders: " + why;
+    return false;
+  }
+  m.screenUniform = m.program.Uniform("uScreen");
+  m.vertices = gl::Buffer(GL_ARRAY_BUFFER);
+  m.indices = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
+  m.vao.Create();
+  m.vao.Bind();
+  const int stride = static_cast<int>(sizeof(UiVertex));
+  m.vao.Attribute(m.vertices, 0, 2, GL_FLOAT, false, stride, offsetof(UiVertex, x));
+  m.vao.Attribute(m.vertices, 1, 2, GL_FLOAT, false, stride, offsetof(UiVertex, lx));
+  m.vao.Attribute(m.vertices, 2, 2, GL_FLOAT, false, stride, offsetof(UiVertex, u));
+  m.vao.Attribute(m.vertices, 3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(UiVertex, color));
+  m.vao.Attribute(m.vertices, 4, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(UiVertex, color2));
+  m.vao.Attribute(m.vertices, 5, 4, GL_FLOAT, false, stride, offsetof(UiVertex, shape));
+  m.vao.Attribute(m.vertices, 6, 4, GL_FLOAT, false, stride, offsetof(UiVertex, param));
+  m.indices.Bind();  // recorded in the vertex array
+  gl::VertexArray::Unbind();
+  if (!m.atlas.Create(Font::kAtlasSize, Font::kAtlasSize, GL_R8, GL_RED, GL_UNSIGNED_BYTE, m.font->AtlasPixels())) {
+    if (error) *error = "UI: cannot create the glyph atlas texture";
+    return false;
+  }
+  int y0 = 0, y1 = 0;
+  m.font->TakeDirtyRows(y0, y1);  // all uploaded just now
+  if (!gl::CheckError("UiRenderer::Init")) {
+    if (error) *error = "UI: GL error while creating the UI renderer";
+    return false;
+  }
+  m.ready = true;
+  return true;
+}
+
+void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
+  Impl& m = *impl_;
+  m.drawCalls = 0;
+  m.quads = 0;
+  if (!m.ready) return;
+  m.list.Build(scene, screen, m.font.get());
+  if (m.list.Indices().empty()) return;
+
+  int y0 = 0, y1 = 0;
+  if (m.font->TakeDirtyRows(y0, y1)) {
+    m.atlas.Update(0, y0, Font::kAtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
+                   m.font->AtlasPixels() + static_cast<size_t>(y0) * Font::kAtlasSize);
+  }
+
+  const GLboolean blend = glIsEnabled(GL_BLEND);
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+  const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint blendState[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+  glGetIntegerv(GL_BLEND_SRC_RGB, &blendState[0]);
+  glGetIntegerv(GL_BLEND_DST_RGB, &blendState[1]);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendState[2]);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &blendState[3]);
+  GLboolean depthMask = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+  glViewport(0, 0, screen.x, screen.y);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+
+  m.program.Use();
+  glUniform2f(m.screenUniform, static_cast<float>(screen.x), static_cast<float>(screen.y));
+  m.program.SetSampler("uAtlas", 0);
+  m.atlas.Bind(0);
+  m.vao.Bind();
+  m.vertices.Stream(m.list.Vertices().data(), m.list.Vertices().size() * sizeof(UiVertex));
+  m.indices.Stream(m.list.Indices().data(), m.list.Indices().size() * sizeof(uint32_t));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.list.Indices().size()), GL_UNSIGNED_INT, nullptr);
+  m.drawCalls = 1;
+  m.quads = static_cast<int>(m.list.QuadCount());
+  gl::VertexArray::Unbind();
+  glUseProgram(0);
+
+  if (!blend) glDisable(GL_BLEND);
+  glBlendFuncSeparate(static_cast<GLenum>(blendState[0]), static_cast<GLenum>(blendState[1]),
+                      static_cast<GLenum>(blendState[2]), static_cast<GLenum>(blendState[3]));
+  if (depth) glEnable(GL_DEPTH_TEST);
+  glDepthMask(depthMask);
+  if (cull) glEnable(GL_CULL_FACE);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  gl::CheckError("UiRenderer::Draw");
+}
+
+int UiRenderer::DrawCalls() const { return impl_->drawCalls; }
+int UiRenderer::QuadCount() const { return impl_->quads; }
 
 }  // namespace engine

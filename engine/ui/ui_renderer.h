@@ -2,6 +2,15 @@
 //
 // Created by the window frontend once its GL context is current; the
 // headless engine never makes one (layout and buttons work without it).
+// Each Draw builds the frame's quads on the CPU (ui_draw_list.h) and draws
+// them in one batch: shapes through a signed-distance fragment shader,
+// glyphs from the font's atlas, alpha-blended, with no depth test, in
+// canvas sorting order. The same shader source builds as GLSL 330 core and
+// GLSL ES 3.00. GL state it changes (blend, depth test, culling, scissor,
+// viewport, program, vertex array, texture unit 0) is put back as it found
+// the enable flags; bindings are left unbound.
+//
+// Not here: canvases drawn in 3D by a camera, textures from files.
 #pragma once
 
 #include <memory>
@@ -21,12 +30,16 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   // Loads the font (empty path: found through fontconfig) and GL objects.
-  // False with `error` naming the font setting when the font cannot be read.
+  // False with `error` naming the font and the --font setting when the font
+  // cannot be found or read, or the driver's message when a shader fails.
   bool Init(const std::string& fontPath, std::string* error);
-  // Draws every enabled canvas, in sorting order, over the current framebuffer.
+  // Draws every shown canvas, in sorting order, over the current framebuffer
+  // of `screen` pixels. Does nothing before a successful Init.
   void Draw(Scene& scene, glm::ivec2 screen);
-  // Draw calls issued by the last Draw.
+  // Draw calls issued by the last Draw (0 or 1).
   int DrawCalls() const;
+  // Quads (images and glyphs) drawn by the last Draw.
+  int QuadCount() const;
 
  private:
   struct Impl;
