@@ -10,6 +10,7 @@
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
 #include "engine/core/log.h"
+#include "engine/services/device_services.h"
 #include "engine/store/store.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                  s.screenshots.push_back(Screenshot{f, v.substr(colon + 1)});
                  return true;
                });
+  AddServiceOptions(cl);
 }
 
 Engine::Engine(EngineSettings settings)
@@ -70,6 +72,7 @@ Engine::~Engine() {
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
+  UnbindDeviceServices(store_.get());
   store_.reset();
 }
 
@@ -110,6 +113,7 @@ bool Engine::Init(std::string* error) {
   scene_->SetStore(store_.get());
   scene_->SetResources(&resources_);
   scene_->SetScreenSize({settings_.width, settings_.height});
+  BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); });
   scene_->SetLoader([this](Scene& scene, int index) {
     Error e;
     if (!resources_.LoadScene(scene, index, &e)) {

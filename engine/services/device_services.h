@@ -1,0 +1,38 @@
+// Device services: wiring the platform stand-ins into a running engine.
+//
+// The engine binds them when it starts (after its store opens, before the
+// first scene loads) and unbinds them when it goes: the notification centre
+// works in the store's file, the screen capture writes into the data folder
+// through the engine's capture, and the advertising service joins the scene.
+// AddServiceOptions declares the services' command-line options; their
+// values are process-wide defaults that every later engine picks up.
+//
+// Not here: the services themselves (ad_service.h, haptic_service.h,
+// notification_center.h, network.h, screen_capture.h, url_opener.h).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class CommandLine;
+class Scene;
+class Store;
+
+// Options: --ad-fill, --ad-load-seconds, --ad-reward-seconds,
+// --ad-auto-close, --notifications. (The game declares --network; it sets
+// the mode of network.h.)
+void AddServiceOptions(CommandLine& cl);
+// --notifications was given: list the pending notifications and exit.
+bool NotificationListRequested();
+void SetNotificationListRequested(bool requested);
+
+// Binds the services to this scene, store (may be null) and data folder;
+// `capture` takes the full path of each screen capture request.
+void BindDeviceServices(Scene& scene, Store* store, const std::string& dataFolder,
+                        std::function<void(const std::string&)> capture);
+// Unbinds the store-backed services (before the store closes).
+void UnbindDeviceServices(Store* store);
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "engine/services/network.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <atomic>
+
+namespace engine {
+namespace {
+std::atomic<NetworkMode> g_mode{NetworkMode::Auto};
+}  // namespace
+
+void SetNetworkMode(NetworkMode mode) { g_mode = mode; }
+NetworkMode GetNetworkMode() { return g_mode; }
+
+bool ParseNetworkMode(const std::string& text, NetworkMode& out) {
+  if (text == "auto") {
+    out = NetworkMode::Auto;
+  } else if (text == "online") {
+    out = NetworkMode::Online;
+  } else if (text == "offline") {
+    out = NetworkMode::Offline;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const char* NetworkModeName(NetworkMode mode) {
+  switch (mode) {
+    case NetworkMode::Online: return "online";
+    case NetworkMode::Offline: return "offline";
+    case NetworkMode::Auto: break;
+  }
+  return "auto";
+}
+
+bool AnyInterfaceUp() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (const ifaddrs* a = list; a && !found; a = a->ifa_next) {
+    if (!a->ifa_addr) continue;
+    const int family = a->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    if (!(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    found = true;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+NetworkReachability GetNetworkReachability() {
+  switch (g_mode.load()) {
+    case NetworkMode::Online: return NetworkReachability::ReachableViaLocalAreaNetwork;
+    case NetworkMode::Offline: return NetworkReachability::NotReachable;
+    case NetworkMode::Auto: break;
+  }
+  return AnyInterfaceUp() ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+}  // namespace engine

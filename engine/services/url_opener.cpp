@@ -1,0 +1,62 @@
+#include "engine/services/url_opener.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>& Opened() {
+  static std::vector<std::string> opened;
+  return opened;
+}
+
+std::function<bool(const std::string&)>& TestOpener() {
+  static std::function<bool(const std::string&)> opener;
+  return opener;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+bool IsOpenableUrl(const std::string& url) {
+  size_t rest = 0;
+  if (StartsWith(url, "https://")) {
+    rest = 8;
+  } else if (StartsWith(url, "http://")) {
+    rest = 7;
+  } else {
+    return false;
+  }
+  // A host must follow the scheme.
+  if (url.size() <= rest || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+  for (const char ch : url) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}
+
+bool OpenUrl(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    LOG_ERROR("open url: refused '%s' (only http and https addresses are opened)", url.c_str());
+    return false;
+  }
+  bool ok;
+  if (TestOpener()) {
+    ok = TestOpener()(url);
+  } else {
+    ok = SDL_OpenURL(url.c_str()) == 0;
+    if (!ok) LOG_ERROR("open url %s: %s", url.c_str(), SDL_GetError());
+  }
+  if (ok) Opened().push_back(url);
+  return ok;
+}
+
+const std::vector<std::string>& OpenedUrls() { return Opened(); }
+void ClearOpenedUrls() { Opened().clear(); }
+void SetUrlOpenerForTesting(std::function<bool(const std::string&)> opener) { TestOpener() = std::move(opener); }
+
+}  // namespace engine
