@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/font.h"
@@ -34,8 +33,7 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
   std::string why;
   m.font = Font::Open(fontPath, &why);
   if (!m.font) {
-    LOG_ERROR("%s", why.c_str());
-    if (error) *error = why;
+    if (error) *error = why;  // the caller reports it
     return false;
   }
   if (!m.program.Build("ui", kUiVertexShader, kUiFragmentShader, &why)) {
