@@ -48,10 +48,11 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS notifications ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL, title TEXT NOT NULL,"
     " text TEXT NOT NULL, small_icon TEXT NOT NULL, large_icon TEXT NOT NULL,"
-    " number INTEGER NOT NULL, fire_local TEXT NOT NULL, fire_epoch INTEGER NOT NULL);";
+    " number INTEGER NOT NULL, fire_local TEXT NOT NULL, fire_epoch INTEGER NOT NULL,"
+    " created_epoch INTEGER NOT NULL DEFAULT 0);";
 
 constexpr const char* kSelectAll =
-    "SELECT id, channel, title, text, small_icon, large_icon, number, fire_epoch FROM notifications"
+    "SELECT id, channel, title, text, small_icon, large_icon, number, fire_epoch, created_epoch FROM notifications"
     " ORDER BY fire_epoch, id";
 
 std::vector<ScheduledNotification> ReadAll(sqlite3* db) {
@@ -67,6 +68,7 @@ std::vector<ScheduledNotification> ReadAll(sqlite3* db) {
     n.notification.largeIcon = s.Text(5);
     n.notification.number = static_cast<int>(s.Int(6));
     n.fireEpoch = s.Int(7);
+    n.createdEpoch = s.Int(8);
     n.notification.fireTime = ToLocalDateTime(n.fireEpoch);
     all.push_back(std::move(n));
   }
@@ -114,6 +116,18 @@ NotificationCenter::NotificationCenter(sqlite3* db) : db_(db) {
     sqlite3_free(message);
     return;
   }
+  // Files written before the scheduling time was kept lack its column.
+  bool hasCreated = false;
+  {
+    Statement columns(db_, "PRAGMA table_info(notifications)");
+    while (columns.Next()) hasCreated = hasCreated || columns.Text(1) == "created_epoch";
+  }
+  if (!hasCreated &&
+      sqlite3_exec(db_, "ALTER TABLE notifications ADD COLUMN created_epoch INTEGER NOT NULL DEFAULT 0", nullptr,
+                   nullptr, nullptr) != SQLITE_OK) {
+    LOG_ERROR("notifications: cannot update the table: %s", sqlite3_errmsg(db_));
+    return;
+  }
   ok_ = true;
 }
 
@@ -154,8 +168,8 @@ int64_t NotificationCenter::SendNotification(const Notification& n, const std::s
     return -1;
   }
   Statement s(db_,
-              "INSERT INTO notifications (channel, title, text, small_icon, large_icon, number, fire_local, fire_epoch)"
-              " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+              "INSERT INTO notifications (channel, title, text, small_icon, large_icon, number, fire_local, fire_epoch,"
+              " created_epoch) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
   s.Bind(1, channelId);
   s.Bind(2, n.title);
   s.Bind(3, n.text);
@@ -164,6 +178,7 @@ int64_t NotificationCenter::SendNotification(const Notification& n, const std::s
   s.Bind(6, static_cast<int64_t>(n.number));
   s.Bind(7, FormatLocalDateTime(n.fireTime));
   s.Bind(8, epoch);
+  s.Bind(9, ClockNow());
   if (!s.Run()) {
     LOG_ERROR("notifications: cannot schedule '%s': %s", n.title.c_str(), sqlite3_errmsg(db_));
     return -1;

@@ -57,7 +57,8 @@ struct ScheduledNotification {
   int64_t id = 0;
   std::string channel;
   Notification notification;
-  int64_t fireEpoch = 0;  // the fire time in seconds since the epoch
+  int64_t fireEpoch = 0;     // the fire time in seconds since the epoch
+  int64_t createdEpoch = 0;  // when it was scheduled, same clock
 };
 
 class NotificationCenter {

@@ -98,6 +98,7 @@ TEST_F(NotificationCenterTest, FireTimeIsLocalNowPlusTheDelay) {
   EXPECT_EQ(pending[2].fireEpoch, kNow + 345600);
   EXPECT_EQ(pending[2].notification.number, 4);
   EXPECT_EQ(pending[0].notification.fireTime, engine::ToLocalDateTime(kNow + 86400));
+  for (const auto& n : pending) EXPECT_EQ(n.createdEpoch, kNow);
 }
 
 TEST_F(NotificationCenterTest, RefusesWhatAPhoneWouldNotSchedule) {
@@ -185,6 +186,32 @@ TEST(LocalTime, RoundTripsAndRefusesImpossibleDates) {
   EXPECT_EQ(engine::ToEpoch({2026, 13, 1, 12, 0, 0}), -1);
   EXPECT_NE(engine::ToEpoch({2028, 2, 29, 12, 0, 0}), -1);
   EXPECT_EQ(engine::FormatLocalDateTime({2026, 3, 7, 9, 5, 1}), "2026-03-07 09:05:01");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NotificationTables, AnOlderTableGainsTheSchedulingTime) {
+  const std::string folder = engine::MakeTempFolder("stillstep-notify-");
+  {
+    auto store = engine::Store::Open(folder + "/progress.db");
+    ASSERT_EQ(sqlite3_exec(store->Database(),
+                           "CREATE TABLE notifications (id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL,"
+                           " title TEXT NOT NULL, text TEXT NOT NULL, small_icon TEXT NOT NULL, large_icon TEXT"
+                           " NOT NULL, number INTEGER NOT NULL, fire_local TEXT NOT NULL, fire_epoch INTEGER NOT NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    NotificationCenter centre(store->Database());
+    ASSERT_TRUE(centre.Ok());
+    ASSERT_TRUE(centre.RegisterChannel({"c", "n", "d", engine::NotificationImportance::High}));
+    engine::Notification n;
+    n.fireTime = engine::ToLocalDateTime(engine::ClockNow() + 600);
+    ASSERT_GT(centre.SendNotification(n, "c"), 0);
+    ASSERT_EQ(centre.Pending().size(), 1u);
+    EXPECT_GT(centre.Pending()[0].createdEpoch, 0);
+  }
+  engine::RemoveFolder(folder);
 }
 
 }  // namespace
