@@ -1,8 +1,26 @@
 #include "app/game_registry.h"
 
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "actors/cont_player.h"
+#include "actors/cont_player_body.h"
+#include "actors/cont_reaper.h"
+#include "app/autoplay.h"
+#include "camera/cont_camera.h"
+#include "director/game_main.h"
 #include "engine/app/command_line.h"
 #include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
+#include "engine/services/skin_carousel.h"
+#include "engine/store/store.h"
 #include "obstacles/obstacle_components.h"
+#include "services/cont_ad_mob.h"
+#include "services/haptic.h"
 
 namespace game {
 
@@ -10,16 +28,129 @@ void RegisterGameComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::ComponentRegistry& r = engine::Registry();
+  r.Register<GameMain>("GameMain")
+      .Operation("PushStartButton", &GameMain::PushStartButton)
+      .Operation("PushSkinSelectButton", &GameMain::PushSkinSelectButton)
+      .Operation("PushBackButton", &GameMain::PushBackButton)
+      .Operation("PushAdsButton", &GameMain::PushAdsButton)
+      .Operation("PushNextButton", &GameMain::PushNextButton)
+      .Operation("PushNoThanksButton", &GameMain::PushNoThanksButton)
+      .Operation("PushSkinOkButton", &GameMain::PushSkinOkButton)
+      .Operation("PushSkinPurchaseButton", &GameMain::PushSkinPurchaseButton)
+      .Operation("PushConfirmationButton", &GameMain::PushConfirmationButton)
+      .Operation("PushHapticButton", &GameMain::PushHapticButton)
+      .Operation("PushPrivacyPolicyButton", &GameMain::PushPrivacyPolicyButton)
+      .Operation("PushMoreGameButton", &GameMain::PushMoreGameButton);
+  r.Register<ContPlayer>("ContPlayer").Operation("SubPlayerStartDead", &ContPlayer::SubPlayerStartDead);
+  r.Register<ContPlayerBody>("ContPlayerBody").Operation("SubPlayerStartDead", &ContPlayerBody::SubPlayerStartDead);
+  r.Register<ContReaper>("ContReaper");
+  r.Register<ContCamera>("ContCamera");
+  r.Register<ContAdMob>("ContAdMob");
+  r.Register<Haptic>("Haptic");
+  // The carousel is a platform component; the game registers the stand-in.
+  r.Register<engine::SkinCarousel>("SkinCarousel")
+      .Operation("Next", &engine::SkinCarousel::Next)
+      .Operation("Previous", &engine::SkinCarousel::Previous);
   RegisterObstacleComponents();
 }
 
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings) {
   cl.AddFlag("debug", "offer the debug controls", [&settings](const std::string&) { settings.debug = true; });
+  cl.AddFlag("autoplay", "let the built-in player play (--autoplay=hold: hold through everything)",
+             [&settings](const std::string& value) {
+               if (value == "hold") {
+                 settings.autoplay = AutoplayMode::Hold;
+               } else {
+                 if (!value.empty()) LOG_WARN("--autoplay=%s is not known; playing carefully", value.c_str());
+                 settings.autoplay = AutoplayMode::Careful;
+               }
+             });
+  cl.AddOption("stage", "N", "developer: store stage N before the first title", [&settings](const std::string& v) {
+    long long n;
+    if (!engine::ParseInt64(v, n) || n < 1 || n > 1000000) return false;
+    settings.stage = static_cast<int>(n);
+    return true;
+  });
+  cl.AddOption("network", "MODE", "network reachability: auto (the interfaces), online or offline",
+               [&settings](const std::string& v) { return ParseNetworkMode(v, settings.network); });
 }
 
+namespace {
+
+// Collects the director's state entries and finished runs for the report.
+class RunRecorder : public GameObserver {
+ public:
+  struct State {
+    int64_t frame;
+    GAME_STATUS status;
+  };
+
+  void OnStateEntered(GAME_STATUS status, int64_t frame) override { states_.push_back({frame_ + frame, status}); }
+  void OnRunFinished(const RunSummary& run) override { runs_.push_back(run); }
+
+  // Finds the scene's director, new after every scene load, and watches it.
+  void Attach(engine::Engine& engine) {
+    engine::Scene& scene = engine.GetScene();
+    engine::Object* holder = scene.Find("GameCb");
+    GameMain* director = holder ? holder->GetComponent<GameMain>() : nullptr;
+    // By handle: a reloaded director may live at the old one's address.
+    if (director && holder->Handle() != watched_) {
+      // A reloaded scene counts its frames from 0 again; keep the run's count.
+      frame_ = engine.FramesRun() - scene.FrameCount();
+      director->SetObserver(this);
+      watched_ = holder->Handle();
+    }
+  }
+
+  void Write(nlohmann::json& report) const {
+    nlohmann::json states = nlohmann::json::array();
+    for (const State& s : states_) {
+      states.push_back({{"frame", s.frame}, {"status", static_cast<int>(s.status)}, {"name", StatusName(s.status)}});
+    }
+    nlohmann::json runs = nlohmann::json::array();
+    for (const RunSummary& r : runs_) {
+      runs.push_back({{"stage", r.stage},
+                      {"bonus", r.bonus},
+                      {"end", r.clear ? "clear" : "over"},
+                      {"claim", r.claim},
+                      {"coin", r.coin}});
+    }
+    report["states"] = std::move(states);
+    report["runs"] = std::move(runs);
+  }
+
+ private:
+  std::vector<State> states_;
+  std::vector<RunSummary> runs_;
+  engine::ObjectHandle watched_;
+  int64_t frame_ = 0;
+};
+
+}  // namespace
+
 void AttachGame(engine::Engine& engine, const GameSettings& settings) {
-  (void)engine;
-  (void)settings;
+  SetNetworkMode(settings.network);
+
+  if (settings.stage > 0) {
+    // Written before the director's first frame reads the saved progress.
+    auto done = std::make_shared<bool>(false);
+    const int stage = settings.stage;
+    engine.AddInputFeeder([done, stage](engine::Engine& e) {
+      if (*done) return;
+      *done = true;
+      if (engine::Store* store = e.GetStore()) store->SetInt("STAGE", stage);
+    });
+  }
+
+  auto recorder = std::make_shared<RunRecorder>();
+  engine.AddInputFeeder([recorder](engine::Engine& e) { recorder->Attach(e); });
+  engine.AddReportSection([recorder](nlohmann::json& report) { recorder->Write(report); });
+
+  if (settings.autoplay != AutoplayMode::Off) {
+    auto player = std::make_shared<Autoplayer>(settings.autoplay == AutoplayMode::Hold);
+    engine.AddInputFeeder([player](engine::Engine& e) { player->Feed(e.GetScene(), e.GetInput()); });
+  }
 }
 
 }  // namespace game

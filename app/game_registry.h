@@ -1,5 +1,9 @@
-// The game's side of start-up: its component types and its options.
+// The game's side of start-up: its component types, its options, and what it
+// hooks into the engine (the run report, the built-in autoplayer, the
+// developer's stage choice).
 #pragma once
+
+#include "services/network_reachability.h"
 
 namespace engine {
 class CommandLine;
@@ -8,16 +12,23 @@ class Engine;
 
 namespace game {
 
+enum class AutoplayMode { Off = 0, Careful = 1, Hold = 2 };
+
 // Game settings from the command line. Zero values are the defaults.
 struct GameSettings {
-  bool debug = false;  // offer the debug controls
+  bool debug = false;                          // offer the debug controls
+  AutoplayMode autoplay = AutoplayMode::Off;   // --autoplay, --autoplay=hold
+  int stage = 0;                               // --stage N: stored before the first title; 0 none
+  NetworkMode network = NetworkMode::Auto;     // --network auto|online|offline
 };
 
-// Registers every game component type with engine::Registry(). Idempotent.
+// Registers every game component type, with the operations buttons and
+// animation events call by name, with engine::Registry(). Idempotent.
 void RegisterGameComponents();
 // Declares the game's own command-line options.
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings);
-// Hooks the game into an engine before Init (report sections, drivers).
+// Hooks the game into an engine, before Init or before its first frame: the
+// network mode, the stage choice, the run report section and the autoplayer.
 void AttachGame(engine::Engine& engine, const GameSettings& settings);
 
 }  // namespace game

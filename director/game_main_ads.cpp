@@ -1,0 +1,80 @@
+// GameMain: the result window's buttons, advertisement retries, and the
+// small buttons of the title (haptics, links).
+//
+// Only the first press on a result window counts. "Next" and "No thanks"
+// both go on without the advertisement and differ in how far they move the
+// interstitial countdown (1 and 5); the advertisement button restarts it.
+#include "director/game_main.h"
+
+#include "engine/scene/scene.h"
+#include "engine/store/store.h"
+#include "services/cont_ad_mob.h"
+#include "services/haptic.h"
+
+namespace game {
+
+void GameMain::PushAdsButton() {
+  if (f_PushAdsButton || f_PushNoThanksButton) return;
+  f_PushAdsButton = true;
+  StartCoroutine("CoroutineRewardAdStart", CoroutineRewardAdStart());
+  interstitialCount = 10;
+}
+
+void GameMain::PushNextButton() {
+  if (f_PushAdsButton || f_PushNoThanksButton) return;
+  f_PushNoThanksButton = true;
+  interstitialCount -= 1;
+  if (interstitialCount <= 0) {
+    StartCoroutine("CoroutineInterstitialAdStart", CoroutineInterstitialAdStart());
+    interstitialCount = 10;
+  }
+}
+
+void GameMain::PushNoThanksButton() {
+  if (f_PushAdsButton || f_PushNoThanksButton) return;
+  f_PushNoThanksButton = true;
+  interstitialCount -= 5;
+  if (interstitialCount <= 0) {
+    StartCoroutine("CoroutineInterstitialAdStart", CoroutineInterstitialAdStart());
+    interstitialCount = 10;
+  }
+}
+
+engine::Coroutine GameMain::CoroutineRewardAdStart() {
+  // At most six attempts, a second apart; then the reward is granted anyway.
+  for (int count = 0;;) {
+    ContAdMob* ads = Live(adScript);
+    if (ads && ads->ShowRewardedAd()) co_return;
+    ++count;
+    co_await engine::WaitSeconds(1.0f);
+    if (count >= 6) {
+      f_RewardsFail = true;
+      co_return;
+    }
+  }
+}
+
+engine::Coroutine GameMain::CoroutineInterstitialAdStart() {
+  for (int count = 0;;) {
+    ContAdMob* ads = Live(adScript);
+    if (ads && ads->ShowInterstitialAd()) co_return;
+    ++count;
+    co_await engine::WaitSeconds(1.0f);
+    if (count >= 6) co_return;
+  }
+}
+
+void GameMain::PushHapticButton() {
+  hapticOn = (hapticOn + 1) % 2;
+  GetScene().GetStore().SetInt("HAPTIC", hapticOn);
+  const bool on = hapticOn == 1;
+  SubShowUi(Slot(UI_NAME::IMAGE_HAPTIC_OFF), !on);
+  if (Haptic* h = Live(hapticScript)) h->SetHapticFlag(on);
+}
+
+// The two web links open their pages through the platform's browser once
+// the links service exists; until then the buttons do nothing.
+void GameMain::PushPrivacyPolicyButton() {}
+void GameMain::PushMoreGameButton() {}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#include "tests/support/game_fixture.h"
+
+#include <cassert>
+#include <filesystem>
+#include <fstream>
+
+#include "actors/cont_player.h"
+#include "actors/cont_reaper.h"
+#include "camera/cont_camera.h"
+#include "director/game_main.h"
+#include "engine/ui/ui_system.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+GameFixture::GameFixture() : GameFixture(Options{}) {}
+
+GameFixture::GameFixture(Options options) {
+  RegisterGameComponents();
+  engine::Harness::Options h;
+  h.seed = options.seed;
+  h.dataDir = options.dataDir;
+  if (!options.overrides.empty() || !options.removals.empty()) {
+    resourceCopy_ = engine::MakeTempFolder("stillstep-resources-");
+    fs::copy(STILLSTEP_RESOURCE_DIR, resourceCopy_, fs::copy_options::recursive);
+    for (const auto& [path, text] : options.overrides) {
+      const fs::path file = fs::path(resourceCopy_) / path;
+      fs::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    for (const std::string& path : options.removals) fs::remove(fs::path(resourceCopy_) / path);
+    h.resourceDir = resourceCopy_;
+  }
+  harness_ = std::make_unique<engine::Harness>(h);
+  GameSettings settings;
+  settings.stage = options.stage;
+  settings.network = options.network;
+  settings.autoplay = options.autoplay;
+  AttachGame(harness_->GetEngine(), settings);
+}
+
+GameFixture::~GameFixture() {
+  harness_.reset();
+  if (!resourceCopy_.empty()) engine::RemoveFolder(resourceCopy_);
+}
+
+GameMain& GameFixture::Director() {
+  engine::Object* holder = Scene().Find("GameCb");
+  assert(holder && holder->GetComponent<GameMain>());
+  return *holder->GetComponent<GameMain>();
+}
+
+GAME_STATUS GameFixture::Status() { return Director().status; }
+
+ContPlayer* GameFixture::Runner() { return Director().playerScript.Get(Scene()); }
+ContReaper* GameFixture::Chaser() { return Director().reaperScript.Get(Scene()); }
+ContCamera* GameFixture::Camera() { return Director().cameraScript.Get(Scene()); }
+
+bool GameFixture::StepUntilStatus(GAME_STATUS status, int maxFrames) {
+  return harness_->StepUntil([&] { return Status() == status; }, maxFrames);
+}
+
+bool GameFixture::TapButton(const std::string& name) {
+  glm::vec2 centre;
+  if (!engine::ButtonClickable(Scene(), name) || !engine::FindButtonCenter(Scene(), name, centre)) return false;
+  harness_->MovePointer(centre.x, centre.y);
+  harness_->Tap();
+  return true;
+}
+
+bool GameFixture::StartRun(int maxFrames) {
+  if (Status() == GAME_STATUS::IS_SPLASH) Step();
+  if (Status() != GAME_STATUS::IS_TITLE || !TapButton("Button_Start")) return false;
+  return StepUntilStatus(GAME_STATUS::IS_GAME_MAIN, maxFrames);
+}
+
+}  // namespace game
