@@ -90,9 +90,10 @@ Object* Scene::FindPath(std::string_view path) const {
 
 SceneSystem& Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
   SceneSystem& ref = *system;
-  systems_.push_back(std::move(system));
-  std::stable_sort(systems_.begin(), systems_.end(),
-                   [](const auto& a, const auto& b) { return a->StepOrder() < b->StepOrder(); });
+  // Keep step order; among equals, the order of adding.
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), ref.StepOrder(),
+                             [](int order, const auto& s) { return order < s->StepOrder(); });
+  systems_.insert(at, std::move(system));
   return ref;
 }
 
@@ -126,7 +127,12 @@ void Scene::Frame(float dt) {
   time_ += dt;
   sequencer_.SetClock(frame_, time_);
 
-  for (const auto& system : systems_) system->Step(dt);
+  // A step may add a system (a click that spawns the first collider); the
+  // new one steps from the next frame.
+  std::vector<SceneSystem*> stepping;
+  stepping.reserve(systems_.size());
+  for (const auto& system : systems_) stepping.push_back(system.get());
+  for (SceneSystem* system : stepping) system->Step(dt);
   StartPending();
   UpdateAll();
   sequencer_.ResumeAll(frame_, time_);
