@@ -178,7 +178,7 @@ int64_t NotificationCenter::SendNotification(const Notification& n, const std::s
   s.Bind(6, static_cast<int64_t>(n.number));
   s.Bind(7, FormatLocalDateTime(n.fireTime));
   s.Bind(8, epoch);
-  s.Bind(9, ClockNow());
+  s.Bind(9, n.scheduledAt != 0 ? n.scheduledAt : ClockNow());
   if (!s.Run()) {
     LOG_ERROR("notifications: cannot schedule '%s': %s", n.title.c_str(), sqlite3_errmsg(db_));
     return -1;
@@ -234,7 +234,7 @@ LocalDateTime ToLocalDateTime(int64_t epochSeconds) {
   const std::time_t t = static_cast<std::time_t>(epochSeconds);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_isdst};
 }
 
 int64_t ToEpoch(const LocalDateTime& local) {
@@ -249,7 +249,8 @@ int64_t ToEpoch(const LocalDateTime& local) {
   tm.tm_hour = local.hour;
   tm.tm_min = local.minute;
   tm.tm_sec = local.second;
-  tm.tm_isdst = -1;  // let the zone decide summer time
+  // Known summer time keeps the repeated hour of the autumn change apart.
+  tm.tm_isdst = local.isDst < 0 ? -1 : (local.isDst > 0 ? 1 : 0);
   const std::time_t t = std::mktime(&tm);
   // mktime normalises 31 February into March: refuse what it had to move.
   if (t == static_cast<std::time_t>(-1) || tm.tm_mday != local.day || tm.tm_mon != local.month - 1) return -1;

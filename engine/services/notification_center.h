@@ -41,6 +41,7 @@ struct NotificationChannel {
 struct LocalDateTime {
   int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
   int hour = 0, minute = 0, second = 0;
+  int isDst = -1;  // summer time: 1 yes, 0 no, -1 unknown (the zone decides)
   friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
@@ -51,6 +52,7 @@ struct Notification {
   std::string largeIcon;
   int number = 0;         // badge count
   LocalDateTime fireTime;
+  int64_t scheduledAt = 0;  // when it was scheduled, seconds since the epoch; 0: now
 };
 
 struct ScheduledNotification {

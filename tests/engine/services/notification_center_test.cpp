@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -210,6 +213,48 @@ TEST(NotificationTables, AnOlderTableGainsTheSchedulingTime) {
     ASSERT_GT(centre.SendNotification(n, "c"), 0);
     ASSERT_EQ(centre.Pending().size(), 1u);
     EXPECT_GT(centre.Pending()[0].createdEpoch, 0);
+  }
+  engine::RemoveFolder(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LocalTime, SummerTimeChangesRoundTrip) {
+  // Every half hour through a year with two clock changes, including the
+  // repeated hour of the autumn change.
+  if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no time zone data";
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved ? saved : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  int mismatches = 0;
+  for (int64_t t = 1767225600; t < 1767225600 + 366 * 86400; t += 1800) {
+    mismatches += engine::ToEpoch(engine::ToLocalDateTime(t)) != t ? 1 : 0;
+  }
+  if (saved) {
+    setenv("TZ", before.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(NotificationTables, KeepsTheGivenSchedulingTime) {
+  const std::string folder = engine::MakeTempFolder("stillstep-notify-");
+  {
+    auto store = engine::Store::Open(folder + "/progress.db");
+    NotificationCenter centre(store->Database());
+    ASSERT_TRUE(centre.RegisterChannel({"c", "n", "d", engine::NotificationImportance::High}));
+    engine::Notification n;
+    n.scheduledAt = engine::ClockNow() - 5;
+    n.fireTime = engine::ToLocalDateTime(n.scheduledAt + 86400);
+    ASSERT_GT(centre.SendNotification(n, "c"), 0);
+    const auto pending = centre.Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].fireEpoch - pending[0].createdEpoch, 86400);
   }
   engine::RemoveFolder(folder);
 }
