@@ -1,0 +1,128 @@
+// Physics internals: the Bullet side of colliders and bodies. Only
+// engine/physics/*.cpp include this; game code sees collider.h,
+// rigid_body.h and physics_world.h.
+//
+// Every registered Collider has one PhysicsEntry owning one btRigidBody
+// (mass 0 unless the collider is a simulated body's shape). The entry keeps
+// what it last applied to Bullet, so each step compares the components'
+// wishes with that and changes only what differs. A change of motion mode,
+// trigger flag, enabled state or shape takes the Bullet object out of the
+// world and puts it back (its collision filter depends on them).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+
+// How Bullet moves an entry.
+enum class MotionMode : uint8_t {
+  Static,     // never moved since it joined: costs nothing per step
+  Moving,     // moved by code at least once: follows its object, kinematic
+  Kinematic,  // a kinematic or fully frozen body: follows its object
+  Dynamic,    // a simulated body: physics moves it, its object follows
+};
+
+// Collision filter groups; a pair is considered when each one's group is in
+// the other's mask. Fixed solids never meet each other.
+enum FilterGroup : int {
+  kGroupBody = 1,     // simulated solid
+  kGroupFixed = 2,    // static or kinematic solid
+  kGroupTrigger = 4,  // any trigger
+  kGroupAll = kGroupBody | kGroupFixed | kGroupTrigger,
+};
+
+struct PhysicsEntry {
+  Collider* collider = nullptr;
+  RigidBody* body = nullptr;  // the body this collider shapes, if any
+  int64_t order = 0;
+
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btRigidBody> object;
+
+  // What was last applied to Bullet.
+  bool built = false;
+  bool inWorld = false;
+  bool moved = false;  // once true, a body-less entry is Moving
+  bool settling = false;  // a still collider awake for its first step
+  MotionMode mode = MotionMode::Static;
+  bool trigger = false;
+  bool collides = true;
+  uint32_t shapeVersion = 0;
+  uint32_t bodyVersion = 0;
+  glm::vec3 shapeScale{0.0f};
+  glm::vec3 shapeOffset{0.0f};  // collider centre times scale, local axes
+
+  // The object's world pose as last seen (or written back), for detecting
+  // moves made by code.
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A touching pair, lower creation order first.
+struct TouchPair {
+  int64_t first = 0;   // creation orders of a and b, kept here for sorting
+  int64_t second = 0;
+  PhysicsEntry* a = nullptr;
+  PhysicsEntry* b = nullptr;
+};
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  // Step parts (physics_sync.cpp).
+  void Sync();
+  void SyncEntry(PhysicsEntry& e);
+  void Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger, bool collides,
+               const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
+  void ApplyBodySettings(PhysicsEntry& e);
+  void ApplyPushes(PhysicsEntry& e);
+  void WriteBack();
+  void TakeOut(PhysicsEntry& e);
+  void WakeTouching(const btCollisionObject& object);
+  btTransform ShapeTransform(const PhysicsEntry& e, const glm::vec3& position, const glm::quat& rotation) const;
+
+  // Contacts (physics_world.cpp).
+  void FindTouching(std::vector<TouchPair>& out) const;
+  void Scrub(const PhysicsEntry* e);
+
+  btDefaultCollisionConfiguration config;
+  // Bullet leaves sphere-box pairs to its general convex test (GJK with EPA
+  // when they overlap); the dedicated one is exact and several times cheaper.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+  btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in creation order
+  int64_t nextOrder = 0;
+  std::vector<TouchPair> touching;  // after the last step's reports, sorted
+  std::vector<TouchPair> exits;     // being delivered
+  std::vector<TouchPair> enters;    // being delivered
+};
+
+// glm <-> Bullet.
+inline btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+// The Bullet shape of a collider under an object scale (physics_shapes.cpp).
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, const glm::vec3& scale);
+
+}  // namespace engine

@@ -1,0 +1,292 @@
+// The first and fourth parts of a physics step: matching Bullet to the
+// components before the simulation advances, and the objects of simulated
+// bodies to Bullet afterwards.
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+namespace {
+
+btVector3 Factor(Freeze set, Freeze x, Freeze y, Freeze z) {
+  return btVector3(HasFreeze(set, x) ? 0.0f : 1.0f, HasFreeze(set, y) ? 0.0f : 1.0f, HasFreeze(set, z) ? 0.0f : 1.0f);
+}
+
+// An object's world pose as physics sees it, in one walk up its parents:
+// false if it or a parent is hidden. Rotation and scale compose like the
+// object's own world values (a rotated parent's uneven scale shears nothing).
+bool PoseOf(const Object& object, glm::vec3& position, glm::quat& rotation, glm::vec3& scale) {
+  constexpr int kMaxDepth = 32;
+  const Object* chain[kMaxDepth];
+  int depth = 0;
+  for (const Object* o = &object; o; o = o->Parent()) {
+    if (!o->ActiveSelf()) return false;
+    if (depth < kMaxDepth) chain[depth] = o;
+    ++depth;
+  }
+  if (depth > kMaxDepth) {
+    position = object.Position();
+    rotation = object.Rotation();
+    scale = object.LossyScale();
+    return true;
+  }
+  const Object& root = *chain[depth - 1];
+  position = root.LocalPosition();
+  rotation = root.LocalRotation();
+  scale = root.LocalScale();
+  for (int i = depth - 2; i >= 0; --i) {
+    const Object& o = *chain[i];
+    position += rotation * (scale * o.LocalPosition());
+    rotation = rotation * o.LocalRotation();
+    scale *= o.LocalScale();
+  }
+  return true;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Sync() {
+  for (const auto& e : entries) SyncEntry(*e);
+}
+
+btTransform PhysicsWorld::Impl::ShapeTransform(const PhysicsEntry& e, const glm::vec3& position,
+                                               const glm::quat& rotation) const {
+  return btTransform(ToBt(rotation), ToBt(position + rotation * e.shapeOffset));
+}
+
+void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e) {
+  Collider& c = *e.collider;
+  Object& object = c.GetObject();
+  RigidBody* rb = e.body;
+  const bool enabled = c.Enabled();
+  MotionMode mode = rb ? (rb->Simulated() ? MotionMode::Dynamic : MotionMode::Kinematic)
+                       : (e.moved ? MotionMode::Moving : MotionMode::Static);
+  glm::vec3 position, scale;
+  glm::quat rotation;
+  // A simulated body keeps flying when its collider is switched off.
+  const bool present = (enabled || mode == MotionMode::Dynamic) && PoseOf(object, position, rotation, scale);
+  if (!present) {
+    if (e.inWorld) TakeOut(e);
+    if (rb) rb->pushes_.clear();
+    return;
+  }
+  const bool poseChanged = position != e.position || rotation != e.rotation;
+  if (mode == MotionMode::Static && e.built && poseChanged) {
+    // Code moves it: from now on it is driven like any moved object.
+    e.moved = true;
+    mode = MotionMode::Moving;
+  }
+
+  const bool trigger = c.IsTrigger();
+  const bool structural = !e.inWorld || mode != e.mode || trigger != e.trigger || enabled != e.collides ||
+                          c.version_ != e.shapeVersion || scale != e.shapeScale;
+  if (structural) {
+    Rebuild(e, mode, trigger, enabled, position, rotation, scale);
+  } else if (poseChanged) {
+    btRigidBody& o = *e.object;
+    const btTransform next = ShapeTransform(e, position, rotation);
+    if (mode == MotionMode::Dynamic) {
+      // Code placed a simulated body: it continues from there.
+      o.setWorldTransform(next);
+      o.setInterpolationWorldTransform(next);
+      o.activate(true);
+    } else {
+      // Kinematic: Bullet derives its velocity, which pushes simulated
+      // bodies aside, from the last transform to this one.
+      o.setWorldTransform(next);
+    }
+  }
+  e.position = position;
+  e.rotation = rotation;
+
+  if (rb) {
+    if (rb->version_ != e.bodyVersion) ApplyBodySettings(e);
+    ApplyPushes(e);
+  }
+}
+
+void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger, bool collides,
+                                 const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+  const Collider& c = *e.collider;
+  if (e.inWorld) TakeOut(e);
+  if (!e.shape || c.version_ != e.shapeVersion || scale != e.shapeScale) {
+    std::unique_ptr<btCollisionShape> shape = MakeShape(c, scale);
+    if (e.object) e.object->setCollisionShape(shape.get());
+    e.shape = std::move(shape);
+    e.shapeVersion = c.version_;
+    e.shapeScale = scale;
+    e.shapeOffset = c.Center() * scale;
+  }
+  if (!e.object) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, e.shape.get());
+    e.object = std::make_unique<btRigidBody>(info);
+    e.object->setUserPointer(&e);
+    // Gravity is set per body (useGravity), never by the world.
+    e.object->setFlags(e.object->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  }
+  btRigidBody& o = *e.object;
+  const bool wasDynamic = e.built && e.mode == MotionMode::Dynamic;
+  const btTransform t = ShapeTransform(e, position, rotation);
+  o.setWorldTransform(t);
+  o.setInterpolationWorldTransform(t);
+
+  int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  int group, mask;
+  if (mode == MotionMode::Dynamic) {
+    btVector3 inertia(0, 0, 0);
+    e.shape->calculateLocalInertia(e.body->mass_, inertia);
+    o.setMassProps(e.body->mass_, inertia);
+    if (!wasDynamic) {
+      // Freed from rest: it starts still, wherever its object stands.
+      o.setLinearVelocity(btVector3(0, 0, 0));
+      o.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    group = trigger ? kGroupTrigger : kGroupBody;
+    mask = kGroupAll;
+  } else {
+    o.setMassProps(0.0f, btVector3(0, 0, 0));
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (mode != MotionMode::Static) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    o.setLinearVelocity(btVector3(0, 0, 0));
+    o.setAngularVelocity(btVector3(0, 0, 0));
+    group = trigger ? kGroupTrigger : kGroupFixed;
+    mask = trigger ? kGroupAll : (kGroupBody | kGroupTrigger);
+  }
+  o.setCollisionFlags(flags);
+  if (!collides) group = mask = 0;  // a body flying on with its collider off
+  o.updateInertiaTensor();
+  world.addRigidBody(&o, group, mask);
+
+  if (mode == MotionMode::Dynamic) {
+    o.forceActivationState(ACTIVE_TAG);
+    o.activate(true);
+  } else if (mode == MotionMode::Static) {
+    // Bullet never tests two sleeping objects against each other, so a still
+    // collider stays awake for its first step to meet the still ones it
+    // overlaps (a danger area laid on road blocks). After that only objects
+    // that move can change its contacts, and those are awake.
+    o.forceActivationState(ACTIVE_TAG);
+    e.settling = true;
+  } else {
+    // Kinematic objects must not fall asleep and stop following their objects.
+    o.forceActivationState(DISABLE_DEACTIVATION);
+  }
+  e.inWorld = true;
+  e.built = true;
+  e.mode = mode;
+  e.trigger = trigger;
+  e.collides = collides;
+  if (e.body) ApplyBodySettings(e);
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(PhysicsEntry& e) {
+  const RigidBody& rb = *e.body;
+  e.bodyVersion = rb.version_;
+  if (!e.inWorld || e.mode != MotionMode::Dynamic) return;
+  btRigidBody& o = *e.object;
+  btVector3 inertia(0, 0, 0);
+  e.shape->calculateLocalInertia(rb.mass_, inertia);
+  o.setMassProps(rb.mass_, inertia);
+  o.updateInertiaTensor();
+  const Freeze f = rb.constraints_;
+  const btVector3 linear = Factor(f, Freeze::PositionX, Freeze::PositionY, Freeze::PositionZ);
+  const btVector3 angular = Factor(f, Freeze::RotationX, Freeze::RotationY, Freeze::RotationZ);
+  o.setLinearFactor(linear);
+  o.setAngularFactor(angular);
+  // A newly frozen axis stops at once.
+  o.setLinearVelocity(o.getLinearVelocity() * linear);
+  o.setAngularVelocity(o.getAngularVelocity() * angular);
+  o.setDamping(std::min(rb.drag_, 1.0f), std::min(rb.angularDrag_, 1.0f));
+  o.setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+  // Small fast bodies would pass through the 1-unit road blocks in one step.
+  btVector3 lo, hi;
+  e.shape->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * 0.5f;
+  const float smallest = std::min({half.x(), half.y(), half.z()});
+  o.setCcdMotionThreshold(smallest);
+  o.setCcdSweptSphereRadius(0.8f * smallest);
+  // Frozen bodies fall asleep and stay so unless woken.
+  o.activate(true);
+}
+
+void PhysicsWorld::Impl::ApplyPushes(PhysicsEntry& e) {
+  RigidBody& rb = *e.body;
+  if (rb.pushes_.empty()) return;
+  if (e.inWorld && e.mode == MotionMode::Dynamic) {
+    btRigidBody& o = *e.object;
+    o.activate(true);  // a sleeping body would lose the push at the next step
+    o.updateInertiaTensor();
+    for (const RigidBody::Push& p : rb.pushes_) {
+      const btVector3 v = ToBt(p.value);
+      switch (p.kind) {
+        case RigidBody::PushKind::Force:
+          if (p.mode == ForceMode::Force) o.applyCentralForce(v);
+          else if (p.mode == ForceMode::Impulse) o.applyCentralImpulse(v);
+          else o.setLinearVelocity(o.getLinearVelocity() + v * o.getLinearFactor());
+          break;
+        case RigidBody::PushKind::Torque:
+          if (p.mode == ForceMode::Force) o.applyTorque(v);
+          else if (p.mode == ForceMode::Impulse) o.applyTorqueImpulse(v);
+          else o.setAngularVelocity(o.getAngularVelocity() + v * o.getAngularFactor());
+          break;
+        case RigidBody::PushKind::SetVelocity:
+          o.setLinearVelocity(v * o.getLinearFactor());
+          break;
+        case RigidBody::PushKind::SetAngularVelocity:
+          o.setAngularVelocity(v * o.getAngularFactor());
+          break;
+      }
+    }
+  }
+  rb.pushes_.clear();
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (const auto& ep : entries) {
+    PhysicsEntry& e = *ep;
+    if (e.settling) {
+      e.settling = false;
+      if (e.inWorld && e.mode == MotionMode::Static) e.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    if (!e.body || !e.inWorld) continue;
+    const btRigidBody& o = *e.object;
+    if (e.mode == MotionMode::Dynamic && o.isActive()) {
+      Object& object = e.collider->GetObject();
+      const btTransform& t = o.getWorldTransform();
+      const glm::quat rotation = glm::normalize(ToGlm(t.getRotation()));
+      object.SetRotation(rotation);
+      object.SetPosition(ToGlm(t.getOrigin()) - rotation * e.shapeOffset);
+      // Read back as the next step will compare them.
+      glm::vec3 scale;
+      PoseOf(object, e.position, e.rotation, scale);
+    }
+    e.body->velocity_ = ToGlm(o.getLinearVelocity());
+    e.body->angularVelocity_ = ToGlm(o.getAngularVelocity());
+  }
+}
+
+void PhysicsWorld::Impl::TakeOut(PhysicsEntry& e) {
+  WakeTouching(*e.object);
+  world.removeRigidBody(e.object.get());
+  e.inWorld = false;
+}
+
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject& object) {
+  // Bodies resting on a collider that goes away would sleep in the air.
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* other = nullptr;
+    if (m->getBody0() == &object) other = m->getBody1();
+    else if (m->getBody1() == &object) other = m->getBody0();
+    if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_internal.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+namespace {
+
+bool PairLess(const TouchPair& x, const TouchPair& y) {
+  return x.first != y.first ? x.first < y.first : x.second < y.second;
+}
+
+bool SamePair(const TouchPair& x, const TouchPair& y) { return x.a == y.a && x.b == y.b; }
+
+// The first Collider on an object, in component order: a body's shape.
+Collider* FirstCollider(const Object& object) {
+  for (const auto& c : object.Components()) {
+    if (auto* collider = dynamic_cast<Collider*>(c.get())) return collider;
+  }
+  return nullptr;
+}
+
+// A report still means something when both colliders take part and one of
+// them is still a trigger; an earlier report of the step may have changed that.
+bool Reportable(const TouchPair& p) {
+  const Collider& a = *p.a->collider;
+  const Collider& b = *p.b->collider;
+  return a.Enabled() && b.Enabled() && (a.IsTrigger() || b.IsTrigger()) && a.GetObject().ActiveInHierarchy() &&
+         b.GetObject().ActiveInHierarchy();
+}
+
+void Tell(Object& object, Collider& other, bool enter) {
+  // A report may add components; those hear from the next report on.
+  std::vector<Component*> listeners;
+  listeners.reserve(object.Components().size());
+  for (const auto& c : object.Components()) listeners.push_back(c.get());
+  for (Component* c : listeners) {
+    if (enter) c->OnTriggerEnter(other);
+    else c->OnTriggerExit(other);
+  }
+}
+
+}  // namespace
+
+// --- Impl ----------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl() {
+  boxSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+  world.setGravity(ToBt(gravity));
+  // Only awake objects get their bounds refreshed; sleeping static blocks cost nothing.
+  world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (const auto& e : entries) {
+    if (e->inWorld) world.removeRigidBody(e->object.get());
+    e->collider->world_ = nullptr;
+    e->collider->entry_ = nullptr;
+    if (e->body) e->body->entry_ = nullptr;
+  }
+}
+
+void PhysicsWorld::Impl::FindTouching(std::vector<TouchPair>& out) const {
+  out.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    auto* a = static_cast<PhysicsEntry*>(m->getBody0()->getUserPointer());
+    auto* b = static_cast<PhysicsEntry*>(m->getBody1()->getUserPointer());
+    if (!a->trigger && !b->trigger) continue;
+    bool touching = false;
+    for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0.0f;
+    if (!touching) continue;
+    if (&a->collider->GetObject() == &b->collider->GetObject()) continue;
+    if (a->order > b->order) std::swap(a, b);
+    out.push_back(TouchPair{a->order, b->order, a, b});
+  }
+  std::sort(out.begin(), out.end(), PairLess);
+  out.erase(std::unique(out.begin(), out.end(), SamePair), out.end());
+}
+
+void PhysicsWorld::Impl::Scrub(const PhysicsEntry* e) {
+  auto involves = [e](const TouchPair& p) { return p.a == e || p.b == e; };
+  touching.erase(std::remove_if(touching.begin(), touching.end(), involves), touching.end());
+  for (std::vector<TouchPair>* list : {&exits, &enters}) {
+    for (TouchPair& p : *list) {
+      if (involves(p)) p = TouchPair{};
+    }
+  }
+}
+
+// --- PhysicsWorld --------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+  if (PhysicsWorld* world = scene.GetSystem<PhysicsWorld>()) return *world;
+  return static_cast<PhysicsWorld&>(scene.AddSystem(std::make_unique<PhysicsWorld>()));
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+glm::vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  impl_->gravity = gravity;
+  impl_->world.setGravity(ToBt(gravity));
+  // Bodies take it at the next step, with their own settings.
+  for (const auto& e : impl_->entries) {
+    if (e->body) e->bodyVersion = 0;
+  }
+}
+
+PhysicsWorld::Stats PhysicsWorld::GetStats() const {
+  Stats s;
+  s.colliders = static_cast<int>(impl_->entries.size());
+  for (const auto& e : impl_->entries) {
+    if (!e->inWorld) continue;
+    ++s.inWorld;
+    if (e->mode == MotionMode::Dynamic) ++s.simulated;
+  }
+  s.touchingPairs = static_cast<int>(impl_->touching.size());
+  return s;
+}
+
+void PhysicsWorld::Step(float dt) {
+  (void)dt;  // always one fixed step
+  Impl& w = *impl_;
+  w.Sync();
+  w.world.stepSimulation(kFixedStep, 0, kFixedStep);
+  w.WriteBack();
+
+  std::vector<TouchPair> now;
+  w.FindTouching(now);
+  w.exits.clear();
+  w.enters.clear();
+  std::set_difference(w.touching.begin(), w.touching.end(), now.begin(), now.end(), std::back_inserter(w.exits),
+                      PairLess);
+  std::set_difference(now.begin(), now.end(), w.touching.begin(), w.touching.end(), std::back_inserter(w.enters),
+                      PairLess);
+  w.touching = std::move(now);
+  Deliver(false);
+  Deliver(true);
+  w.exits.clear();
+  w.enters.clear();
+}
+
+void PhysicsWorld::Deliver(bool enter) {
+  Impl& w = *impl_;
+  std::vector<TouchPair>& list = enter ? w.enters : w.exits;
+  // Index loop: Scrub may blank entries of the list while reports run.
+  for (size_t i = 0; i < list.size(); ++i) {
+    const TouchPair p = list[i];
+    if (!p.a || !p.b) continue;
+    if (!Reportable(p)) {
+      // Dropped without a report; touching again later is a fresh enter.
+      if (enter) {
+        auto it = std::lower_bound(w.touching.begin(), w.touching.end(), p, PairLess);
+        if (it != w.touching.end() && SamePair(*it, p)) w.touching.erase(it);
+      }
+      continue;
+    }
+    Collider& a = *p.a->collider;
+    Collider& b = *p.b->collider;
+    Tell(a.GetObject(), b, enter);
+    Tell(b.GetObject(), a, enter);
+  }
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  assert(!collider.world_ && "collider registered twice");
+  auto entry = std::make_unique<PhysicsEntry>();
+  entry->collider = &collider;
+  entry->order = impl_->nextOrder++;
+  collider.world_ = this;
+  collider.entry_ = entry.get();
+  collider.order_ = entry->order;
+  Object& object = collider.GetObject();
+  if (FirstCollider(object) == &collider) {
+    RigidBody* body = object.GetComponent<RigidBody>();
+    if (body && body->world_ == this && !body->entry_) {
+      entry->body = body;
+      body->entry_ = entry.get();
+    }
+  }
+  impl_->entries.push_back(std::move(entry));
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  PhysicsEntry* e = collider.entry_;
+  collider.world_ = nullptr;
+  collider.entry_ = nullptr;
+  if (!e) return;
+  if (e->inWorld) impl_->TakeOut(*e);
+  impl_->Scrub(e);
+  if (e->body) {
+    e->body->entry_ = nullptr;
+    e->body->pushes_.clear();
+  }
+  auto& entries = impl_->entries;
+  entries.erase(std::find_if(entries.begin(), entries.end(), [e](const auto& p) { return p.get() == e; }));
+}
+
+void PhysicsWorld::Add(RigidBody& body) {
+  assert(!body.world_ && "rigid body registered twice");
+  body.world_ = this;
+  Collider* collider = FirstCollider(body.GetObject());
+  if (collider && collider->world_ == this && collider->entry_ && !collider->entry_->body) {
+    collider->entry_->body = &body;
+    body.entry_ = collider->entry_;
+  }
+}
+
+void PhysicsWorld::Remove(RigidBody& body) {
+  if (PhysicsEntry* e = body.entry_) {
+    e->body = nullptr;
+    e->moved = true;  // its object may go on moving; follow it
+  }
+  body.entry_ = nullptr;
+  body.world_ = nullptr;
+  body.pushes_.clear();
+}
+
+}  // namespace engine

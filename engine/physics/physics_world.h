@@ -1,0 +1,81 @@
+// PhysicsWorld: the scene's rigid bodies and trigger reports, on Bullet.
+//
+// One per scene, added by the first collider or rigid body to wake (or by
+// Of). It steps with the scene's systems at the start of every frame (after
+// the UI), whatever the frame time, exactly one fixed step of 1/60 s:
+//   1. colliders are matched to their objects, in creation order: shown and
+//      enabled state, shape and scale, trigger flag, body settings, and the
+//      poses of objects that code moved (they drive their colliders);
+//   2. queued pushes of bodies are applied, in the order given;
+//   3. the simulation advances one step;
+//   4. simulated bodies write their poses back to their objects;
+//   5. trigger reports: first the pairs that stopped touching (exits), then
+//      those that started (enters), each list sorted by the creation order
+//      of the pair's colliders (lower collider first, then the other). Each
+//      report goes to every component of the first collider's object, then
+//      to every component of the other's, one at a time; a report whose
+//      collider an earlier report of the step disabled, hid or made solid is
+//      dropped, so state changed in one report is seen by the next.
+// Two colliders touch when the narrow phase finds a contact at a distance of
+// zero or less between them, at least one is a trigger, and they sit on
+// different objects. Contacts are found before the bodies move in step 3, so
+// a report reflects where the objects stood when the frame began.
+//
+// Not here: raycasts, sub-steps, interpolation, layers, threads.
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+
+class PhysicsWorld final : public SceneSystem {
+ public:
+  // The simulated time of one step, seconds.
+  static constexpr float kFixedStep = 1.0f / 60.0f;
+  static constexpr int kStepOrder = 0;
+
+  // The physics of `scene`, added to it on first use. Owned by the scene.
+  static PhysicsWorld& Of(Scene& scene);
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // One fixed step and its trigger reports; `dt` is ignored.
+  void Step(float dt) override;
+  int StepOrder() const override { return kStepOrder; }
+
+  // Gravity in metres per second squared; default (0, -9.81, 0).
+  glm::vec3 Gravity() const;
+  void SetGravity(const glm::vec3& gravity);
+
+  // Counts for tests and benchmarks, as the last step left them.
+  struct Stats {
+    int colliders = 0;       // registered
+    int inWorld = 0;         // taking part in the simulation
+    int simulated = 0;       // bodies moved by physics
+    int touchingPairs = 0;   // trigger pairs touching
+  };
+  Stats GetStats() const;
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+  struct Impl;
+  // Called by the components as they wake and go.
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(RigidBody& body);
+  void Remove(RigidBody& body);
+  void Deliver(bool enter);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
