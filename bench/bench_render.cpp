@@ -1,6 +1,7 @@
 // Drawing cost of a game-like frame at 540 x 960: the 512 instanced road
 // blocks, 40 other objects (obstacles, runner, reaper, goal), a sun with its
-// shadow map and a stream of dust particles. Needs a display: run under
+// shadow map, a stream of dust particles and a full title-screen UI canvas
+// (texts with shadows, rounded buttons, icons, a gauge). Needs a display: run under
 // `xvfb-run -a` or with SDL_VIDEODRIVER=offscreen; without one it skips.
 //
 // Counters: draw_calls (GL draws of the whole frame, shadow pass and UI
@@ -9,6 +10,8 @@
 
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/render/camera.h"
@@ -87,6 +90,78 @@ void BuildGameLikeScene(engine::Scene& scene) {
   dust.colors = {{0.9f, 0.85f, 0.8f, 1.0f}};
 }
 
+// A title screen: stage label, coin counter, title with its shadow, a
+// tagline, start and skins buttons, the haptics button, two links and a gauge.
+const char* const kTitleCanvas = R"({
+  "name": "Canvas_Title", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Bar", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 170]},
+      {"type": "Image", "color": [0, 0, 0, 0.35]}]},
+    {"name": "Text_Stage", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+       "anchoredPosition": [40, -30], "size": [480, 110]},
+      {"type": "Text", "text": "STAGE 01", "fontSize": 80, "align": "left"}]},
+    {"name": "Coins", "components": [
+      {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+       "anchoredPosition": [-40, -25], "size": [480, 120]},
+      {"type": "Image", "color": [0, 0, 0, 0.4], "cornerRadius": 60}],
+     "children": [
+      {"name": "Icon", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
+         "anchoredPosition": [10, 0], "size": [100, 100]},
+        {"type": "Image", "shape": "coin", "color": [1, 0.8, 0.1, 1]}]},
+      {"name": "Text_Coin", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-140, 0],
+         "anchoredPosition": [60, 0]},
+        {"type": "Text", "text": "12345", "fontSize": 76, "align": "right"}]}]},
+    {"name": "Text_Title", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 540], "size": [1000, 240]},
+      {"type": "Text", "text": "STILLSTEP", "fontSize": 190, "color": [1, 0.85, 0.1, 1], "outlineWidth": 6}],
+     "children": [
+      {"name": "Text_Shadow", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+         "anchoredPosition": [8, -8]},
+        {"type": "Text", "text": "STILLSTEP", "fontSize": 190, "color": [0, 0, 0, 0.5]}]}]},
+    {"name": "Text_Tagline", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 340], "size": [1040, 90]},
+      {"type": "Text", "text": "HOLD TO RUN - TIME SLOWS DOWN", "fontSize": 52}]},
+    {"name": "Button_Start", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, -420], "size": [680, 190]},
+      {"type": "Image", "color": [0.2, 0.75, 0.35, 1], "cornerRadius": 90, "outlineWidth": 6},
+      {"type": "Button"}],
+     "children": [{"name": "Label", "components": [{"type": "Text", "text": "START", "fontSize": 110}]}]},
+    {"name": "Button_Skins", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, -640], "size": [460, 120]},
+      {"type": "Image", "color": [1, 0.55, 0.1, 1], "cornerRadius": 60},
+      {"type": "Button"}],
+     "children": [
+      {"name": "Cart", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "anchoredPosition": [80, 0],
+         "size": [90, 90]},
+        {"type": "Image", "shape": "cart"}]},
+      {"name": "Label", "components": [{"type": "Text", "text": "SKINS", "fontSize": 70}]}]},
+    {"name": "Button_Haptic", "components": [
+      {"type": "RectTransform", "anchoredPosition": [420, -660], "size": [140, 140]},
+      {"type": "Image", "shape": "circle"},
+      {"type": "Button"}],
+     "children": [{"name": "Icon", "components": [
+        {"type": "RectTransform", "size": [90, 90]},
+        {"type": "Image", "shape": "vibration", "color": [0.2, 0.2, 0.25, 1]}]}]},
+    {"name": "Text_Privacy", "components": [
+      {"type": "RectTransform", "anchoredPosition": [-270, -880], "size": [480, 70]},
+      {"type": "Text", "text": "PRIVACY POLICY", "fontSize": 40}, {"type": "Button"}]},
+    {"name": "Text_More", "components": [
+      {"type": "RectTransform", "anchoredPosition": [270, -880], "size": [480, 70]},
+      {"type": "Text", "text": "MORE GAMES", "fontSize": 40, "color": [1, 0.9, 0.3, 1]}, {"type": "Button"}]},
+    {"name": "Gauge", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 160], "size": [700, 50]},
+      {"type": "Image", "color": [0, 0, 0, 0.4], "cornerRadius": 25}],
+     "children": [{"name": "Fill", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "Image", "color": [0.3, 0.9, 1, 1], "cornerRadius": 25, "fillMethod": "horizontal",
+         "fillAmount": 0.6}]}]}
+  ]})";
+
 struct Fixture {
   engine::Harness harness{[] {
     engine::Harness::Options o;
@@ -105,6 +180,13 @@ struct Fixture {
     if (!ok) return;
     frontend.SetVsync(false);
     BuildGameLikeScene(harness.GetScene());
+    engine::Error e;
+    if (!harness.GetEngine().GetResources().InstantiateJson(harness.GetScene(), nlohmann::json::parse(kTitleCanvas),
+                                                            "bench/title canvas", nullptr, &e)) {
+      ok = false;
+      error = "the title canvas does not build: " + e.Message();
+      return;
+    }
     harness.Step(30);  // starts everything; the dust stream fills up
   }
 };
@@ -116,15 +198,17 @@ void ReportCounters(benchmark::State& state, const engine::RenderStats& stats) {
   state.counters["instances"] = stats.instances;
 }
 
-// Draw, wait for the GPU, present: what one frame costs the machine.
+// Draw, wait for the GPU, present: what one frame costs the machine; with
+// and without the sun's shadow map and the UI canvas.
 void BM_RenderFrame(benchmark::State& state) {
   Fixture f;
   if (!f.ok) {
-    state.SkipWithError(("skipped, no display (run under xvfb-run -a): " + f.error).c_str());
+    state.SkipWithError(("skipped: " + f.error).c_str());
     return;
   }
   auto* sun = f.harness.GetScene().Find("Sun")->GetComponent<engine::DirectionalLight>();
   sun->shadows = state.range(0) != 0;
+  f.harness.GetScene().Find("Canvas_Title")->SetActive(state.range(1) != 0);
   for (auto _ : state) {
     f.frontend.Draw(f.harness.GetScene());
     f.frontend.Finish();
@@ -132,7 +216,13 @@ void BM_RenderFrame(benchmark::State& state) {
   }
   ReportCounters(state, f.frontend.Stats());
 }
-BENCHMARK(BM_RenderFrame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"shadows", "ui"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The CPU part alone: walking the scene into batches.
 void BM_CollectRenderList(benchmark::State& state) {

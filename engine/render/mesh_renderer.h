@@ -2,13 +2,14 @@
 //
 // The mesh is one of the built-in primitives, unit sized and centred on the
 // object (cube 1 x 1 x 1, sphere diameter 1, cylinder and capsule height 2 and
-// diameter 1 along y, cone height 1 along y, plane 10 x 10 in xz, torus ring
-// radius 0.5 around y, quad 1 x 1 in xy facing -z, drawn from both sides); the
-// object's transform places and scales it. Renderers
-// that share a mesh are drawn together, instanced, with per-instance colour.
+// diameter 1 along y, cone height 1 along y, plane 10 x 10 in xz facing up,
+// torus ring radius 0.5 around y with a tube radius of 0.15, quad 1 x 1 in xy
+// facing -z and seen from both sides); the object's transform places and
+// scales it. Faces are flat shaded (the low-poly look). Renderers that share
+// a mesh are drawn together, instanced, with per-instance colour.
 //
 // Template fields: "mesh" (cube | sphere | cylinder | capsule | cone | plane |
-// torus | quad), "color" [r, g, b, a] (alpha below 1 blends, casts no
+// torus | quad), "color" [r, g, b, a] (alpha below 1 blends and casts no
 // shadow), "castShadows" (default true), "unlit" (default false: lit by the
 // sun and sky). A hidden object, or a disabled renderer, draws nothing.
 #pragma once

@@ -107,7 +107,7 @@ bool Renderer::Impl::Build(std::string* error) {
   }
   gl::VertexArray::Unbind();
 
-  const int size = settings.shadowMapSize > 0 ? settings.shadowMapSize : 2048;
+  const int size = settings.shadowMapSize > 0 ? settings.shadowMapSize : 1024;
   if (!shadowMap.CreateDepth(size, size) || !shadowTarget.Create(nullptr, &shadowMap)) {
     if (error) *error = "cannot create the shadow map";
     return false;

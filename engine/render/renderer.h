@@ -37,7 +37,7 @@ struct RenderStats {
 
 // Zero values are the defaults.
 struct RendererSettings {
-  int shadowMapSize = 0;  // texels per side; 0: 2048
+  int shadowMapSize = 0;  // texels per side; 0: 1024
 };
 
 class Renderer {

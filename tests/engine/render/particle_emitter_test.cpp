@@ -112,6 +112,7 @@ TEST_F(ParticleTest, BadFieldsAreRefused) {
 class ParticleDrawTest : public render_test::RenderTest {};
 
 TEST_F(ParticleDrawTest, BurstDrawsAsOneInstancedBatchAndGoes) {
+  ASSERT_TRUE(Open());
   AddCamera({0.0f, 0.0f, -5.0f}, render_test::Rgb(0, 0, 0));
   engine::Object& o = GetScene().CreateObject("Confetti");
   auto& e = o.AddComponent<ParticleEmitter>();

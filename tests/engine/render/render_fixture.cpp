@@ -12,6 +12,10 @@
 namespace render_test {
 
 glm::ivec3 Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) {
+    ADD_FAILURE() << "pixel " << x << "," << y << " outside the " << width << "x" << height << " image";
+    return {-1, -1, -1};
+  }
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
   return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }

@@ -23,6 +23,7 @@ namespace render_test {
 struct Image {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
+  // The pixel, or (-1, -1, -1) and a test failure outside the image.
   glm::ivec3 At(int x, int y) const;
   // Pixels whose colour differs from `c` by more than `tolerance` in a channel.
   int CountNot(const glm::ivec3& c, int tolerance = 0) const;
@@ -42,7 +43,8 @@ class RenderTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Opens the window (at most once per test); false fails the test.
+  // Opens the window (at most once per test); false fails the test. Tests
+  // that use Frontend() assert on it first.
   bool Open(int width = 540, int height = 960);
   engine::Scene& GetScene() { return harness_->GetScene(); }
   engine::Harness& GetHarness() { return *harness_; }

@@ -68,6 +68,7 @@ TEST_F(RendererTest, LeftHandedAxesOnScreen) {
 }
 
 TEST_F(RendererTest, HiddenObjectsDrawNothing) {
+  ASSERT_TRUE(Open());
   struct Case {
     const char* name;
     void (*hide)(engine::Object& parent, engine::Object& cube);
@@ -95,6 +96,7 @@ TEST_F(RendererTest, HiddenObjectsDrawNothing) {
 }
 
 TEST_F(RendererTest, SharedMeshesAreOneInstancedDraw) {
+  ASSERT_TRUE(Open());
   // 512 road-like blocks, red and blue alternating, in front of the camera.
   AddCamera({0.0f, 24.0f, -30.0f}, kSky, {35.0f, 0.0f, 0.0f});
   engine::Object& road = GetScene().CreateObject("Road");
@@ -157,6 +159,7 @@ TEST_F(RendererTest, FogTintsFarObjectsTowardsTheBackground) {
 }
 
 TEST_F(RendererTest, UiCameraDrawsItsChildrenOverTheWorld) {
+  ASSERT_TRUE(Open());
   // The world: a red wall right in front of the main camera.
   AddCamera({0.0f, 0.0f, 0.0f}, kSky);
   engine::Object& wall = AddMesh(MeshShape::Cube, {0.0f, 0.0f, 2.0f}, Rgb(255, 0, 0), nullptr, "Wall").GetObject();
@@ -168,7 +171,9 @@ TEST_F(RendererTest, UiCameraDrawsItsChildrenOverTheWorld) {
   ui.overlay = true;
   engine::Object& uiObject = ui.GetObject();
   AddMesh(MeshShape::Cube, {0.0f, 0.0f, 4.0f}, Rgb(0, 255, 0), &uiObject, "Popper");
-  AddMesh(MeshShape::Cube, {1.5f, 0.0f, -1.6f}, Rgb(255, 255, 0), &uiObject, "Behind");
+  AddMesh(MeshShape::Cube, {0.25f, 0.5f, -1.2f}, Rgb(255, 255, 0), &uiObject, "Behind")
+      .GetObject()
+      .SetLocalScale(glm::vec3(0.3f));
 
   const Image image = Render();
   const glm::ivec3 centre = image.At(270, 480);
@@ -177,7 +182,8 @@ TEST_F(RendererTest, UiCameraDrawsItsChildrenOverTheWorld) {
   const engine::Camera* mainCam = engine::Camera::Main(GetScene());
   ASSERT_NE(mainCam, nullptr);
   EXPECT_EQ(mainCam->GetObject().Name(), "Main Camera");
-  const glm::vec3 yellowPixel = mainCam->WorldToScreenPoint({-1.5f, 0.0f, 1.6f}, {540, 960});
+  const glm::vec3 yellowPixel = mainCam->WorldToScreenPoint({-0.25f, 0.5f, 1.05f}, {540, 960});
+  EXPECT_GT(yellowPixel.z, 0.0f);
   EXPECT_TRUE(Reddish(image.At(static_cast<int>(yellowPixel.x), static_cast<int>(yellowPixel.y))));
   EXPECT_EQ(image.Count({255, 255, 0}, 80), 0);
 }
