@@ -10,6 +10,8 @@
 
 namespace game {
 
+void ContPlayer::SubSetCbScript(GameMain* s) { cbScript.Set(s); }
+
 void ContPlayer::Start() {
   SubInit();
   ContTitle(true, false, false);

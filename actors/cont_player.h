@@ -63,7 +63,7 @@ class ContPlayer : public engine::Component {
   void Update() override;  // the current state's handler
 
   // Setters only store; the state machine reacts on its next frame.
-  void SubSetCbScript(GameMain* s) { cbScript.Set(s); }
+  void SubSetCbScript(GameMain* s);
   void SubSetBonusStageFlag(bool f) { f_BonusStage = f; }
   // Stores the skin number and shows that skin.
   void SubSetSkinNum(int num);

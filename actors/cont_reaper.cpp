@@ -1,27 +1,48 @@
 #include "actors/cont_reaper.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "actors/cont_player.h"
 #include "director/game_main.h"
 #include "director/stage_table.h"
+#include "engine/animation/animator.h"
+#include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 
 namespace game {
 
+namespace {
+
+constexpr float kCatchDistance = 1.0f;  // closer than this ends the run
+constexpr float kMaxLag = 12.5f;        // never further behind than this
+constexpr float kReadyX = -25.0f;       // waits here while the runner runs in
+constexpr float kStartX = -10.0f;       // and jumps here when play starts
+constexpr float kSpinDelay = 2.0f;      // seconds from the catch to the spin attack
+constexpr float kGlideSeconds = 3.5f;   // clear: glide up behind the runner,
+constexpr float kPauseSeconds = 1.0f;   // wait,
+constexpr float kRunOffStep = 0.3f;     // and run off, units per frame,
+constexpr float kRunOffEnd = 1000.0f;   // until past here
+const glm::vec3 kBehindRunner{-2.0f, 0.0f, 0.0f};
+
+}  // namespace
+
+void ContReaper::SubSetCbScript(GameMain* s) { cbScript.Set(s); }
+
 void ContReaper::Start() {
-  f_TimeStop = false;
-  timeRate = 1.0f;
-  player = {};
+  SubInit();
   ContTitle(true, false, false);
 }
 
+void ContReaper::SubInit() {
+  f_TimeStop = false;
+  timeRate = 1.0f;
+  player = {};
+}
+
 void ContReaper::Update() {
-  if (!GetScene().Resolve(player)) {
-    engine::Object* runner = GetScene().Find("Player");
-    player = runner ? runner->Handle() : engine::ObjectHandle{};
-  }
+  // The runner is normally found at once; until then one search per frame.
+  if (!GetScene().Resolve(player)) StartCoroutine("CoroutineSearchPlayer", CoroutineSearchPlayer());
   switch (status) {
     case REAPER_STATUS::IS_TITLE: ContTitle(false, true, true); break;
     case REAPER_STATUS::IS_GAME_READY: ContGameReady(false, true, true); break;
@@ -51,10 +72,26 @@ void ContReaper::SubSetSkin() {
     moveSpeed = 0.05f;
     figure = 2;
   }
+  engine::Object& root = GetObject();
   for (int i = 0; i < SKIN_MAX; ++i) {
-    if (engine::Object* skin = GetObject().FindChild("Skin" + TwoDigits(i))) skin->SetActive(false);
+    if (engine::Object* skin = root.FindChild("Skin" + TwoDigits(i))) skin->SetActive(false);
   }
-  if (engine::Object* skin = GetObject().FindChild("Skin" + TwoDigits(figure))) skin->SetActive(true);
+  const std::string chosen = "Skin" + TwoDigits(figure);
+  engine::Object* skin = root.FindChild(chosen);
+  body = skin ? skin->Handle() : engine::ObjectHandle{};
+  animator.Reset();
+  if (!skin) {
+    LOG_ERROR("%s: the chaser has no figure '%s'", root.Name().c_str(), chosen.c_str());
+    return;
+  }
+  skin->SetActive(true);
+  animator.Set(skin->GetComponent<engine::Animator>());
+  if (engine::Animator* a = animator.Get(GetScene())) a->Play("Idle");
+}
+
+void ContReaper::SubSetDistanceToPlayer() {
+  const engine::Object* runner = GetScene().Resolve(player);
+  if (runner) distance = std::fabs(runner->Position().x - GetObject().Position().x);
 }
 
 void ContReaper::SetX(float x) {
@@ -64,22 +101,27 @@ void ContReaper::SetX(float x) {
 }
 
 void ContReaper::SubContMove() {
-  engine::Object* runner = GetScene().Resolve(player);
+  const engine::Object* runner = GetScene().Resolve(player);
   if (!runner) return;
-  glm::vec3 p = GetObject().Position();
-  const float runnerX = runner->Position().x;
-  distance = std::fabs(runnerX - p.x);
-  if (distance < 1.0f) {
+  const glm::vec3 from = GetObject().Position();
+  glm::vec3 p = from;
+  SubSetDistanceToPlayer();
+  if (distance < kCatchDistance) {
+    // Reported again every frame it stays this close; the director decides.
     if (GameMain* director = cbScript.Get(GetScene())) director->SubSetGameOverFlag(true);
     return;
   }
-  if (distance > 12.5f) {
-    p.x = runnerX - 12.5f;
+  if (distance > kMaxLag) {
+    p.x = runner->Position().x - kMaxLag;
   } else {
     p.x = p.x + moveSpeed * timeRate;
   }
-  GetObject().SetPosition(p);
+  // Unchanged (speed 0, time stopped): no write, so a chaser riding on the
+  // runner does not drift by rounding.
+  if (p != from) GetObject().SetPosition(p);
 }
+
+// --- States -------------------------------------------------------------------
 
 void ContReaper::ContTitle(bool init, bool cont, bool chk) {
   (void)cont;
@@ -96,11 +138,11 @@ void ContReaper::ContGameReady(bool init, bool cont, bool chk) {
   if (init) {
     status = REAPER_STATUS::IS_GAME_READY;
     f_GameStart = false;
-    SetX(-25.0f);
+    SetX(kReadyX);
     return;
   }
   if (chk && f_GameStart) {
-    SetX(-10.0f);
+    SetX(kStartX);
     ContGameMain(true, false, false);
   }
 }
@@ -113,8 +155,7 @@ void ContReaper::ContGameMain(bool init, bool cont, bool chk) {
     f_GameOver = false;
     return;
   }
-  // On a bonus stage the chaser rides on the runner and never moves itself.
-  if (cont && !f_BonusStage) SubContMove();
+  if (cont) SubContMove();
   if (chk) {
     if (f_GameClear) {
       ContGameClear(true, false, false);
@@ -141,7 +182,8 @@ void ContReaper::ContPlayerFail(bool init, bool cont, bool chk) {
     f_GameStart = false;
     return;
   }
-  if (cont && !f_BonusStage) SubContMove();
+  // The runner lies knocked down; the chaser keeps coming.
+  if (cont) SubContMove();
   if (chk && f_GameStart) ContGameMain(true, false, false);
 }
 
@@ -154,41 +196,53 @@ void ContReaper::ContGameOver(bool init, bool cont, bool chk) {
   }
 }
 
+// --- Timed sequences -------------------------------------------------------------
+
 engine::Coroutine ContReaper::CoroutineGameOver() {
-  co_await engine::WaitSeconds(2.0f);
-  // The real chaser lands its spin attack here; the stand-in throws at once.
-  if (engine::Object* runner = GetScene().Resolve(player)) {
-    if (ContPlayer* p = runner->GetComponent<ContPlayer>()) p->SubPlayerStartDead();
-  }
+  co_await engine::WaitSeconds(kSpinDelay);
+  // Up for exactly one frame: the Animator (which updates after the
+  // controllers) sees it in the next frame and enters the spin; its event
+  // throws the runner.
+  if (engine::Animator* a = animator.Get(GetScene())) a->SetBool("Spin Attack", true);
+  co_await engine::WaitFrame();
+  if (engine::Animator* a = animator.Get(GetScene())) a->SetBool("Spin Attack", false);
 }
 
 engine::Coroutine ContReaper::CoroutineGameClear() {
   int phase = 0;
   float timer = 0.0f;
   const glm::vec3 start = GetObject().Position();
-  engine::Object* runner = GetScene().Resolve(player);
-  const glm::vec3 end = (runner ? runner->Position() : start) + glm::vec3(-2.0f, 0.0f, 0.0f);
+  const engine::Object* runner = GetScene().Resolve(player);
+  const glm::vec3 end = (runner ? runner->Position() : start) + kBehindRunner;
   while (true) {
     glm::vec3 p = GetObject().Position();
-    const float dt = GetScene().DeltaTime();
-    timer += dt;
+    timer += GetScene().DeltaTime();
     if (phase == 0) {
-      const float f = std::fmin(std::fmax(timer / 3.5f, 0.0f), 1.0f);
-      p = start + (end - start) * f;
-      if (timer > 3.5f) {
+      p = start + (end - start) * std::clamp(timer / kGlideSeconds, 0.0f, 1.0f);
+      if (timer > kGlideSeconds) {
         phase = 1;
         timer = 0.0f;
       }
     } else if (phase == 1) {
-      if (timer > 1.0f) {
+      if (timer > kPauseSeconds) {
         phase = 2;
         timer = 0.0f;
       }
     } else {
-      p.x += 0.3f;
-      if (p.x > 1000.0f) co_return;
+      p.x += kRunOffStep;
+      if (p.x > kRunOffEnd) co_return;
     }
     GetObject().SetPosition(p);
+    co_await engine::WaitFrame();
+  }
+}
+
+engine::Coroutine ContReaper::CoroutineSearchPlayer() {
+  while (true) {
+    if (engine::Object* runner = GetScene().Find("Player")) {
+      player = runner->Handle();
+      co_return;
+    }
     co_await engine::WaitFrame();
   }
 }

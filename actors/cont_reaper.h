@@ -1,20 +1,33 @@
 // ContReaper: the chaser's controller, on the root of the object "Reaper".
 //
-// MINIMAL STAND-IN until the chaser is built in full: it follows the
-// director's flags with the same six states as the runner, waits at -25
-// during the run-in, jumps to -10 when play starts, creeps after the runner
-// at its stage's speed times `timeRate`, never lags more than 12.5 units and
-// reports a catch below 1 unit. At game over it throws the runner after two
-// seconds directly (the real chaser does it through its spin-attack
-// animation); after a clear it glides behind the runner and runs off.
+// The director spawns one chaser per run behind the runner and drives it
+// only through its flags, like the runner; it follows on its own next frame.
+// It waits at x = -25 while the runner runs in, jumps to x = -10 when play
+// starts, then creeps after the runner by `moveSpeed` x `timeRate` per frame
+// (the time control slows it), never lags more than 12.5 units (it jumps up
+// to exactly 12.5 behind) and reports a catch to the director whenever it is
+// closer than 1 unit. It keeps creeping while the runner lies knocked down.
+// At game over it swings its spin attack two seconds later (the animation's
+// event throws the runner, ContReaperAnimation); at the goal it glides up
+// behind the runner, waits and runs off.
 //
-// Not here: the chaser's figures and animation (the template shows one).
+// Its look and speed come from the stage number: figures "Skin00" and
+// "Skin01" (and "Skin02", hidden in the template, from stage 50), each with
+// an Animator offering "Idle" and the flag "Spin Attack". On a bonus stage no
+// figure is chosen and it does not move: it rides on the runner as a child.
+// It moves only along world x.
+//
+// Not here: the throw itself (ContReaperAnimation, ContPlayerBody).
 #pragma once
 
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "services/component_ref.h"
+
+namespace engine {
+class Animator;
+}
 
 namespace game {
 
@@ -31,15 +44,18 @@ enum class REAPER_STATUS : int {
 
 class ContReaper : public engine::Component {
  public:
-  static constexpr int SKIN_MAX = 2;
+  static constexpr int SKIN_MAX = 2;  // figures SubSetSkin hides ("Skin02" starts hidden)
 
+  // Fields, in order. None comes from the template.
   REAPER_STATUS status = REAPER_STATUS::IS_TITLE;
   Ref<GameMain> cbScript;
-  engine::ObjectHandle player;  // the runner's root, found by name
-  float moveSpeed = 0.0f;       // units per frame at time rate 1
+  Ref<engine::Animator> animator;  // of the active figure
+  engine::ObjectHandle body;       // the active figure
+  engine::ObjectHandle player;     // the runner's root, found by its name
+  float moveSpeed = 0.0f;          // world units per frame at time rate 1
   int stageNum = 0;
-  float timeRate = 1.0f;
-  float distance = 0.0f;
+  float timeRate = 0.0f;           // 1 normally; the ability rate under time control
+  float distance = 0.0f;           // |x of the runner - x of the chaser|
   bool f_GameReady = false;
   bool f_GameStart = false;
   bool f_PlayerFail = false;
@@ -48,10 +64,12 @@ class ContReaper : public engine::Component {
   bool f_TimeStop = false;
   bool f_BonusStage = false;
 
-  void Start() override;
-  void Update() override;
+  void Start() override;   // SubInit, then the title state
+  void Update() override;  // looks for the runner, then the current state's handler
 
-  void SubSetCbScript(GameMain* s) { cbScript.Set(s); }
+  // Setters only store (SubSetStageNum also picks the look); the state
+  // machine reacts on its next frame.
+  void SubSetCbScript(GameMain* s);
   void SubSetBonusStageFlag(bool f) { f_BonusStage = f; }
   // Normal stage: stores the number and picks speed and figure; bonus: nothing.
   void SubSetStageNum(int num);
@@ -64,17 +82,22 @@ class ContReaper : public engine::Component {
   void SubSetGameClearFlag(bool f) { f_GameClear = f; }
 
  private:
+  void SubInit();
   void SubSetSkin();
+  void SubSetDistanceToPlayer();
   void SubContMove();
   void SetX(float x);
+
   void ContTitle(bool init, bool cont, bool chk);
   void ContGameReady(bool init, bool cont, bool chk);
   void ContGameMain(bool init, bool cont, bool chk);
   void ContGameClear(bool init, bool cont, bool chk);
   void ContPlayerFail(bool init, bool cont, bool chk);
   void ContGameOver(bool init, bool cont, bool chk);
+
   engine::Coroutine CoroutineGameOver();
   engine::Coroutine CoroutineGameClear();
+  engine::Coroutine CoroutineSearchPlayer();
 };
 
 }  // namespace game
