@@ -137,6 +137,7 @@ void BM_StageFrame(benchmark::State& state) {
   const auto stats = engine::PhysicsWorld::Of(scene).GetStats();
   state.counters["colliders"] = stats.colliders;
   state.counters["simulated"] = stats.simulated;
+  state.counters["awake"] = stats.awake;
   state.counters["touching"] = frames ? static_cast<double>(touching) / frames : 0.0;
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);

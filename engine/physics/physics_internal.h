@@ -56,6 +56,7 @@ struct PhysicsEntry {
   bool inWorld = false;
   bool moved = false;  // once true, a body-less entry is Moving
   bool settling = false;  // a still collider awake for its first step
+  int stillSteps = 0;     // steps a kinematic entry has not moved
   MotionMode mode = MotionMode::Static;
   bool trigger = false;
   bool collides = true;

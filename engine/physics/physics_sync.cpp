@@ -47,6 +47,9 @@ bool PoseOf(const Object& object, glm::vec3& position, glm::quat& rotation, glm:
   return true;
 }
 
+// Steps without a move after which a kinematic object sleeps.
+constexpr int kSleepAfterStillSteps = 30;
+
 }  // namespace
 
 void PhysicsWorld::Impl::Sync() {
@@ -98,7 +101,13 @@ void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e) {
       // Kinematic: Bullet derives its velocity, which pushes simulated
       // bodies aside, from the last transform to this one.
       o.setWorldTransform(next);
+      if (e.stillSteps >= kSleepAfterStillSteps) o.forceActivationState(DISABLE_DEACTIVATION);
     }
+    e.stillSteps = 0;
+  } else if (mode != MotionMode::Dynamic && mode != MotionMode::Static && ++e.stillSteps == kSleepAfterStillSteps) {
+    // Placed once, or paused: a kinematic object that stays put sleeps like a
+    // still one until code moves it again.
+    e.object->forceActivationState(ISLAND_SLEEPING);
   }
   e.position = position;
   e.rotation = rotation;
@@ -174,8 +183,10 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
     o.forceActivationState(ACTIVE_TAG);
     e.settling = true;
   } else {
-    // Kinematic objects must not fall asleep and stop following their objects.
+    // Kinematic objects must not fall asleep on their own and stop
+    // following their objects.
     o.forceActivationState(DISABLE_DEACTIVATION);
+    e.stillSteps = 0;
   }
   e.inWorld = true;
   e.built = true;

@@ -126,6 +126,7 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     if (!e->inWorld) continue;
     ++s.inWorld;
     if (e->mode == MotionMode::Dynamic) ++s.simulated;
+    if (e->object->isActive()) ++s.awake;
   }
   s.touchingPairs = static_cast<int>(impl_->touching.size());
   return s;

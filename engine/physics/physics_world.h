@@ -12,14 +12,20 @@
 //   5. trigger reports: first the pairs that stopped touching (exits), then
 //      those that started (enters), each list sorted by the creation order
 //      of the pair's colliders (lower collider first, then the other). Each
-//      report goes to every component of the first collider's object, then
-//      to every component of the other's, one at a time; a report whose
-//      collider an earlier report of the step disabled, hid or made solid is
-//      dropped, so state changed in one report is seen by the next.
+//      report goes to every component (enabled or not) of the first
+//      collider's object, then to every component of the other's, one at a
+//      time; a report whose collider an earlier report of the step disabled,
+//      hid or made solid is dropped, so state changed in one report is seen
+//      by the next. A pair that stops involving a trigger (made solid) ends
+//      without an exit, like one whose collider is disabled or removed.
 // Two colliders touch when the narrow phase finds a contact at a distance of
 // zero or less between them, at least one is a trigger, and they sit on
 // different objects. Contacts are found before the bodies move in step 3, so
 // a report reflects where the objects stood when the frame began.
+//
+// Cost: colliders never moved (road blocks) and kinematic ones that have not
+// moved for half a second sleep: Bullet tests a pair only while one of the
+// two is awake, and a pair's last contact stands while both sleep.
 //
 // Not here: raycasts, sub-steps, interpolation, layers, threads.
 #pragma once
@@ -60,6 +66,7 @@ class PhysicsWorld final : public SceneSystem {
     int colliders = 0;       // registered
     int inWorld = 0;         // taking part in the simulation
     int simulated = 0;       // bodies moved by physics
+    int awake = 0;           // tested against their neighbours each step
     int touchingPairs = 0;   // trigger pairs touching
   };
   Stats GetStats() const;

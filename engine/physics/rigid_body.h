@@ -1,7 +1,9 @@
 // RigidBody: makes its object's collider a body that physics moves.
 //
-// The body's shape is the first Collider on the same object (further
-// colliders there, and colliders on children, just follow the object). Each
+// The body's shape is the first Collider on the same object. Further
+// colliders there, and colliders on children, are not part of the body: they
+// follow the object like any moved collider, so keep them triggers (a solid
+// one would push its own body). Each
 // physics step a simulated body (not kinematic, not frozen on every axis)
 // falls under gravity, is pushed by solid colliders and impulses, and writes
 // its pose back to its object's world position and rotation. A kinematic or

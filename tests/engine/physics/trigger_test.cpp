@@ -131,6 +131,33 @@ TEST(Triggers, StillTriggerMeetsStillSolidsMadeBeforeAndAfterIt) {
   EXPECT_EQ(engine::PhysicsWorld::Of(scene).GetStats().touchingPairs, 2);
 }
 
+// An obstacle placed a frame late is moved once by code, then stays put: it
+// stops being tested each step, yet meets what comes and goes, and wakes
+// when code moves it again.
+TEST(Triggers, ObjectMovedOnceThenStillSleepsAndKeepsReporting) {
+  engine::Scene scene;
+  std::vector<std::string> log;
+  Object& area = MakeCollider(scene, "Area", "Danger Area", {50, 1, 0}, Shape::Box, true, {3, 1.5f, 3});
+  area.AddComponent<Recorder>(&log);
+  Frames(scene, 1);
+  area.SetLocalPosition({0, 1, 0});
+  Frames(scene, 60);
+  const auto stats = engine::PhysicsWorld::Of(scene).GetStats();
+  EXPECT_EQ(stats.inWorld, 1);
+  EXPECT_EQ(stats.awake, 0) << "a still object sleeps";
+
+  MakeCollider(scene, "Cube", "Cube", {0, 0, 0}, Shape::Box, false);
+  Object& runner = MakeCollider(scene, "Runner", "Player", {-4, 1, 0}, Shape::Capsule, false);
+  for (int i = 0; i < 80; ++i) {
+    runner.SetLocalPosition(runner.LocalPosition() + glm::vec3(0.1f, 0, 0));
+    Frames(scene, 1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"Area enter Cube", "Area enter Player", "Area exit Player"}));
+  area.SetLocalPosition({0, 4, 0});
+  Frames(scene, 1);
+  EXPECT_EQ(log.back(), "Area exit Cube");
+}
+
 // --- order and state changes within one step -------------------------------
 
 // The runner's body: ignores obstacles while f_NoDamage is set, which the
