@@ -59,5 +59,31 @@ TEST(CameraGameTest, TitleOnTheFirstFrameThenPlayAndTimeControl) {
   ExpectColour(view->BackgroundColor(), Rgb(96, 227, 255), "released");
 }
 
+// Held through everything, the runner is knocked down until the reaper catches it.
+TEST(CameraGameTest, GameOverViewThenTheNextTitleHangsOnTheNewRunner) {
+  game::GameFixture::Options options;
+  options.autoplay = game::AutoplayMode::Hold;
+  game::GameFixture g(options);
+  ASSERT_TRUE(g.Ok());
+  ASSERT_TRUE(g.StepUntilStatus(game::GAME_STATUS::IS_GAME_OVER, 6000));
+  game::ContCamera* cam = g.Camera();
+  ASSERT_NE(cam, nullptr);
+  g.Step();  // the camera follows in its next frame
+  EXPECT_EQ(cam->status, CAMERA_STATUS::IS_GAME_OVER);
+  engine::Object* target = g.Scene().Resolve(cam->target);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->Parent(), nullptr);
+  g.Step(60);
+  EXPECT_EQ(cam->GetObject().LocalPosition(), glm::vec3(9, 4, 0));
+  EXPECT_EQ(cam->CoroutineCount("CoroutineGameOver"), 0);
+
+  ASSERT_TRUE(g.StepUntilStatus(game::GAME_STATUS::IS_TITLE, 3000));
+  g.Step();
+  EXPECT_EQ(cam->status, CAMERA_STATUS::IS_TITLE);
+  ASSERT_NE(target->Parent(), nullptr);
+  EXPECT_EQ(target->Parent(), g.Scene().Resolve(g.Director().player));
+  EXPECT_EQ(cam->GetObject().Parent(), target);
+}
+
 }  // namespace
 }  // namespace camera_test
