@@ -2,9 +2,10 @@
 // torque impulses, solid and trigger obstacles, bodies moved by code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtx/quaternion.hpp>
 
-#include "engine/scene/rotation.h"
 #include "physics_test_util.h"
 
 namespace {
@@ -294,6 +295,30 @@ TEST(RigidBodies, KinematicBodyMovedByCodePushesASimulatedBody) {
   EXPECT_GT(ball.GetObject().Position().x, 0.8f);
   EXPECT_NEAR(pusher.GetObject().Position().x, 0.0f, 1e-4f);
   EXPECT_GT(pusher.Velocity().x, 2.0f) << "a kinematic body reports the speed code gives it";
+}
+
+// The hit: the figure is freed inside the obstacle's volume, which turns
+// solid at once. It is pushed out and tumbles away, without being shot off.
+TEST(RigidBodies, BodyFreedInsideAVolumeMadeSolidIsPushedOut) {
+  engine::Scene scene;
+  for (int i = -6; i <= 6; ++i) MakeCollider(scene, "Cube", "Cube", {float(i), 0, 0}, Shape::Box, false);
+  const Object& volume = MakeCollider(scene, "Ball", "Obstruction", {0.2f, 1.2f, 0}, Shape::Sphere, true);
+  RigidBody& figure = MakeBody(scene, "Figure", {0, 0.75f, 0}, Shape::Box);
+  Frames(scene, 2);
+  Free(figure);
+  volume.GetComponent<engine::SphereCollider>()->SetTrigger(false);
+  float fastest = 0.0f;
+  for (int i = 0; i < 30; ++i) {
+    Frames(scene, 1);
+    fastest = std::max(fastest, glm::length(figure.Velocity()));
+  }
+  // Box corner to ball centre: no longer inside (the box's half diagonal is 0.43).
+  const glm::vec3 out = figure.GetObject().Position();
+  EXPECT_GT(glm::distance(out, volume.Position()), 0.5f + 0.25f) << "out of the ball";
+  Frames(scene, 60);
+  EXPECT_GT(figure.GetObject().Position().y, 0.5f) << "still on the road";
+  EXPECT_GT(fastest, 0.2f) << "it was pushed";
+  EXPECT_LT(fastest, 8.0f) << "not shot off";
 }
 
 }  // namespace
