@@ -21,6 +21,8 @@
 #include "obstacles/obstacle_components.h"
 #include "services/cont_ad_mob.h"
 #include "services/haptic.h"
+#include "services/service_components.h"
+#include "services/service_config.h"
 
 namespace game {
 
@@ -53,6 +55,7 @@ void RegisterGameComponents() {
       .Operation("Next", &engine::SkinCarousel::Next)
       .Operation("Previous", &engine::SkinCarousel::Previous);
   RegisterObstacleComponents();
+  RegisterServiceGameComponents();
 }
 
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings) {
@@ -74,6 +77,7 @@ void AddGameOptions(engine::CommandLine& cl, GameSettings& settings) {
   });
   cl.AddOption("network", "MODE", "network reachability: auto (the interfaces), online or offline",
                [&settings](const std::string& v) { return ParseNetworkMode(v, settings.network); });
+  AddServiceConfigOptions(cl);
 }
 
 namespace {

@@ -5,6 +5,9 @@
 #include "app/game_registry.h"
 #include "engine/app/command_line.h"
 #include "engine/app/engine.h"
+#include "engine/services/device_services.h"
+#include "engine/services/notification_center.h"
+#include "engine/store/store.h"
 
 int main(int argc, char** argv) {
   engine::EngineSettings settings;
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
     std::fputs(cl.Help("stillstep").c_str(), stdout);
     return 0;
   }
+  if (engine::NotificationListRequested()) return engine::ListNotifications(engine::DataFolder(settings.dataDir), stdout);
 
   game::RegisterGameComponents();
   engine::Engine engine(settings);

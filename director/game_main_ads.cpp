@@ -7,9 +7,11 @@
 #include "director/game_main.h"
 
 #include "engine/scene/scene.h"
+#include "engine/services/url_opener.h"
 #include "engine/store/store.h"
 #include "services/cont_ad_mob.h"
 #include "services/haptic.h"
+#include "services/service_config.h"
 
 namespace game {
 
@@ -72,9 +74,9 @@ void GameMain::PushHapticButton() {
   if (Haptic* h = Live(hapticScript)) h->SetHapticFlag(on);
 }
 
-// The two web links open their pages through the platform's browser once
-// the links service exists; until then the buttons do nothing.
-void GameMain::PushPrivacyPolicyButton() {}
-void GameMain::PushMoreGameButton() {}
+// The two web links hand their configured pages to the browser and do
+// nothing else: no check of the network, no message.
+void GameMain::PushPrivacyPolicyButton() { engine::OpenUrl(Config().privacyPolicyUrl); }
+void GameMain::PushMoreGameButton() { engine::OpenUrl(Config().moreGamesUrl); }
 
 }  // namespace game

@@ -1,22 +1,45 @@
 #include "services/haptic.h"
 
+#include "engine/services/haptic_service.h"
+
 namespace game {
 
 void Haptic::TriggerHaptic(const std::string& type) {
-  static const char* const kKinds[] = {"warning", "failure", "success", "light",    "medium",
-                                       "heavy",   "default", "vibrate", "selection"};
-  for (const char* kind : kKinds) {
-    if (type != kind) continue;
-    if (enabled) {
-      ++played;
-      lastKind = type;
-    }
-    return;
+  engine::HapticService& service = engine::HapticService::Get();
+  using engine::HapticTypes;
+  const int64_t before = service.PlayedCount();
+  if (type == "warning") {
+    service.Trigger(HapticTypes::Warning);
+  } else if (type == "failure") {
+    service.Trigger(HapticTypes::Failure);
+  } else if (type == "success") {
+    service.Trigger(HapticTypes::Success);
+  } else if (type == "light") {
+    service.Trigger(HapticTypes::LightImpact);
+  } else if (type == "medium") {
+    service.Trigger(HapticTypes::MediumImpact);
+  } else if (type == "heavy") {
+    service.Trigger(HapticTypes::HeavyImpact);
+  } else if (type == "default") {
+    service.VibrateDevice();
+  } else if (type == "vibrate") {
+    service.Vibrate();
+  } else if (type == "selection") {
+    service.Trigger(HapticTypes::Selection);
   }
+  if (service.PlayedCount() != before) Played(type);
 }
 
+void Haptic::Played(const std::string& type) {
+  ++played;
+  lastKind = type;
+}
+
+void Haptic::SetHapticFlag(bool f) { engine::HapticService::Get().SetHapticsActive(f); }
+
 void Haptic::Toggle() {
-  enabled = !enabled;
+  engine::HapticService& service = engine::HapticService::Get();
+  service.SetHapticsActive(!service.HapticsActive());
   TriggerHaptic("selection");
 }
 

@@ -1,8 +1,12 @@
 // Haptic: the game's front to the haptic service, on "GameCb".
 //
-// MINIMAL STAND-IN until the haptic service exists: it keeps the global
-// switch and counts the feedback it would play (with the switch on) by kind
-// name, compared exactly; unknown names play nothing.
+// A component beside the director: it turns a kind name into
+// a call of the haptic service and sets the service's one global switch.
+// Kind names are compared exactly (case-sensitive); any other name plays
+// nothing. While the switch is off nothing is felt, whatever the name.
+//
+// Not here: the player's stored setting ("HAPTIC", the director's
+// hapticOn), the service itself (engine/services/haptic_service.h).
 #pragma once
 
 #include <string>
@@ -15,16 +19,23 @@ class Haptic : public engine::Component {
  public:
   Haptic() { SetUpdates(false); }
 
-  // Plays the named kind ("selection", "success", "warning", ...).
+  // Plays the named kind: "warning", "failure", "success", "light",
+  // "medium", "heavy", "default" (the device's standard vibration),
+  // "vibrate" (the service's plain vibration) or "selection".
   void TriggerHaptic(const std::string& type);
-  // Sets the service's on/off switch.
-  void SetHapticFlag(bool f) { enabled = f; }
-  // Inverts the switch, then plays "selection".
+  // Sets the service's switch.
+  void SetHapticFlag(bool f);
+  // Inverts the service's switch, then plays the selection kind (felt only
+  // when the switch is now on). The stored setting is not changed.
   void Toggle();
 
-  bool enabled = true;  // the service's switch
-  int played = 0;       // feedback actually played (switch on, known kind)
-  std::string lastKind; // the last kind played
+  // For tests and the run report, not game state: feedback this front had
+  // played (known kind, switch on) and the last such kind name.
+  int played = 0;
+  std::string lastKind;
+
+ private:
+  void Played(const std::string& type);
 };
 
 }  // namespace game

@@ -1,8 +1,14 @@
 // LocalPushNotification: the reminders an absent player gets.
 //
-// MINIMAL STAND-IN until the notification service exists: the "device" is a
-// list in this process; scheduling appends, AllClear empties it. Class-wide
-// operations only, no state of its own beyond that list.
+// Class-wide operations over the device's local notification service
+// (engine/services/notification_center.h): register a channel, schedule a
+// notification a number of seconds from now, cancel everything. It keeps no
+// state of its own; the pending reminders live in the service (the save
+// file, on the desktop). With no service bound (no engine running) the
+// operations log once and do nothing.
+//
+// Not here: when reminders are scheduled or cancelled (the director's start
+// button, creation and focus).
 #pragma once
 
 #include <string>
@@ -10,24 +16,32 @@
 
 namespace game {
 
+// A pending reminder, as tests and tools see it.
 struct PendingNotification {
   std::string channel, title, message;
   int badgeCount = 0;
-  int delaySeconds = 0;
+  int delaySeconds = 0;  // from scheduling to firing
 };
 
 class LocalPushNotification {
  public:
+  // Registers channel `cannelId` with the user-visible name `title`, the
+  // description and high importance; other options stay off.
   static void RegisterChannel(const std::string& cannelId, const std::string& title,
                               const std::string& description);
+  // Schedules one notification on `cannelId` for the local time now plus
+  // `elapsedTime` seconds, numbered `badgeCount`, with the icons
+  // "icon_small" and "icon_large". The identifier is not kept.
   static void SetAndroidNotification(const std::string& title, const std::string& message, int badgeCount,
                                      int elapsedTime, const std::string& cannelId);
+  // The same as SetAndroidNotification.
   static void AddSchedule(const std::string& title, const std::string& message, int badgeCount,
                           int elapsedTime, const std::string& cannelId);
-  // Cancels every scheduled and shown notification of the app.
+  // Cancels all scheduled notifications of the app, then all of them.
   static void AllClear();
 
-  // What is pending now, and how often AllClear ran (for tests).
+  // What the service holds as pending, refreshed by every operation above
+  // and by each call (the reference stays valid), and how often AllClear ran.
   static const std::vector<PendingNotification>& Pending();
   static int ClearCount();
 };

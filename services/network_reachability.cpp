@@ -1,48 +1,29 @@
 #include "services/network_reachability.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
+#include "engine/services/network.h"
 
 namespace game {
 
-namespace {
-NetworkMode g_mode = NetworkMode::Auto;
-}
+// The game's modes are the engine's, value for value.
+static_assert(static_cast<int>(NetworkMode::Auto) == static_cast<int>(engine::NetworkMode::Auto));
+static_assert(static_cast<int>(NetworkMode::Online) == static_cast<int>(engine::NetworkMode::Online));
+static_assert(static_cast<int>(NetworkMode::Offline) == static_cast<int>(engine::NetworkMode::Offline));
 
-void SetNetworkMode(NetworkMode mode) { g_mode = mode; }
-NetworkMode GetNetworkMode() { return g_mode; }
+void SetNetworkMode(NetworkMode mode) { engine::SetNetworkMode(static_cast<engine::NetworkMode>(mode)); }
+
+NetworkMode GetNetworkMode() { return static_cast<NetworkMode>(engine::GetNetworkMode()); }
 
 bool ParseNetworkMode(const std::string& text, NetworkMode& out) {
-  if (text == "auto") out = NetworkMode::Auto;
-  else if (text == "online") out = NetworkMode::Online;
-  else if (text == "offline") out = NetworkMode::Offline;
-  else return false;
+  engine::NetworkMode mode;
+  if (!engine::ParseNetworkMode(text, mode)) return false;
+  out = static_cast<NetworkMode>(mode);
   return true;
 }
 
-bool AnyInterfaceReachable() {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool found = false;
-  for (const ifaddrs* a = list; a && !found; a = a->ifa_next) {
-    if (!a->ifa_addr) continue;
-    const int family = a->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    if (!(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
-    found = true;
-  }
-  freeifaddrs(list);
-  return found;
+bool NetworkReachable() {
+  return engine::GetNetworkReachability() != engine::NetworkReachability::NotReachable;
 }
 
-bool NetworkReachable() {
-  switch (g_mode) {
-    case NetworkMode::Online: return true;
-    case NetworkMode::Offline: return false;
-    case NetworkMode::Auto: break;
-  }
-  return AnyInterfaceReachable();
-}
+bool AnyInterfaceReachable() { return engine::AnyInterfaceUp(); }
 
 }  // namespace game

@@ -1,11 +1,11 @@
-// Network reachability: whether the device has any network at all.
+// Network reachability, as the game asks it: any network at all, or none.
 //
-// The device counts as reachable when any network interface other than
-// loopback is up and has an IPv4 or IPv6 address. A process-wide mode
-// (the --network option) can force the answer either way, so that the
+// The game only tells some reachability (mobile data or a local network)
+// from none. The device's answer comes from the engine (engine/services/
+// network.h); the mode (the --network option) forces it either way, so the
 // offline paths can be tried on a connected machine.
 //
-// Not here: whether a particular host answers (nothing here sends a packet).
+// Not here: whether a particular host answers.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ namespace game {
 
 enum class NetworkMode { Auto = 0, Online = 1, Offline = 2 };
 
+// Sets the process-wide mode (the engine's).
 void SetNetworkMode(NetworkMode mode);
 NetworkMode GetNetworkMode();
 // "auto" | "online" | "offline"; false for anything else.

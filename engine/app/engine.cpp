@@ -113,7 +113,8 @@ bool Engine::Init(std::string* error) {
   scene_->SetStore(store_.get());
   scene_->SetResources(&resources_);
   scene_->SetScreenSize({settings_.width, settings_.height});
-  BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); });
+  BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
+                     settings_.headless);
   scene_->SetLoader([this](Scene& scene, int index) {
     Error e;
     if (!resources_.LoadScene(scene, index, &e)) {

@@ -45,11 +45,13 @@ bool NotificationListRequested() { return g_listNotifications; }
 void SetNotificationListRequested(bool requested) { g_listNotifications = requested; }
 
 void BindDeviceServices(Scene& scene, Store* store, const std::string& dataFolder,
-                        std::function<void(const std::string&)> capture) {
+                        std::function<void(const std::string&)> capture, bool headless) {
   BindNotifications(store ? store->Database() : nullptr);
   g_boundStore = store;
   InstallScreenCapture(scene, dataFolder, std::move(capture));
-  EnsureAdService(scene);
+  AdServiceSettings ads = DefaultAdServiceSettings();
+  if (headless && ads.autoCloseSeconds <= 0.0f) ads.autoCloseSeconds = ads.RewardSeconds() + 1.0f;
+  EnsureAdService(scene).SetSettings(ads);
 }
 
 void UnbindDeviceServices(Store* store) {

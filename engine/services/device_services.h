@@ -29,9 +29,12 @@ bool NotificationListRequested();
 void SetNotificationListRequested(bool requested);
 
 // Binds the services to this scene, store (may be null) and data folder;
-// `capture` takes the full path of each screen capture request.
+// `capture` takes the full path of each screen capture request. Headless,
+// nobody can press an advertisement's close button: unless --ad-auto-close
+// says otherwise, full-screen advertisements close themselves one second
+// after a rewarded one would have earned its reward.
 void BindDeviceServices(Scene& scene, Store* store, const std::string& dataFolder,
-                        std::function<void(const std::string&)> capture);
+                        std::function<void(const std::string&)> capture, bool headless);
 // Unbinds the store-backed services (before the store closes).
 void UnbindDeviceServices(Store* store);
 

@@ -99,7 +99,9 @@ TEST(DirectorNetwork, StartButtonGate) {
     // Its confirmation restarts the game with a fresh director.
     const engine::ObjectHandle before = game.Scene().Find("GameCb")->Handle();
     ASSERT_TRUE(game.TapButton("Button_Confirmation"));
-    game.Step(2);
+    // The restart fades out over half a second first.
+    game.H().StepUntil([&] { return game.Scene().Find("GameCb")->Handle() != before; }, 40);
+    game.Step();
     EXPECT_NE(game.Scene().Find("GameCb")->Handle(), before);
     EXPECT_EQ(game.Status(), GAME_STATUS::IS_TITLE);
     EXPECT_TRUE(game.Director().CanvasEnabled(CANVAS_NAME::IS_TITLE));

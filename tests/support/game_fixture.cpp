@@ -8,7 +8,9 @@
 #include "actors/cont_reaper.h"
 #include "camera/cont_camera.h"
 #include "director/game_main.h"
+#include "engine/services/ad_service.h"
 #include "engine/ui/ui_system.h"
+#include "services/fade_manager.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ GameFixture::GameFixture() : GameFixture(Options{}) {}
 
 GameFixture::GameFixture(Options options) {
   RegisterGameComponents();
+  // Each fixture is a fresh start of the app: no fade left over from the last.
+  FadeManager::ResetClassState();
   engine::Harness::Options h;
   h.seed = options.seed;
   h.dataDir = options.dataDir;
@@ -62,6 +66,12 @@ bool GameFixture::StepUntilStatus(GAME_STATUS status, int maxFrames) {
 }
 
 bool GameFixture::TapButton(const std::string& name) {
+  // A player taps what shows: a running fade-in's overlay (at start-up for
+  // one frame) and a full-screen advertisement (headless, it closes itself)
+  // catch touches, so wait them out first.
+  const engine::AdService* ads = Scene().GetSystem<engine::AdService>();
+  auto covered = [&] { return FadeManager::isFadeIn || (ads && !ads->Showing().IsNull()); };
+  if (covered()) harness_->StepUntil([&] { return !covered(); }, 900);
   glm::vec2 centre;
   if (!engine::ButtonClickable(Scene(), name) || !engine::FindButtonCenter(Scene(), name, centre)) return false;
   harness_->MovePointer(centre.x, centre.y);

@@ -114,7 +114,9 @@ TEST(DeviceServices, AnEngineBindsThemToItsStoreAndFolder) {
     ASSERT_TRUE(h.Ok()) << h.InitError();
     ASSERT_NE(engine::Notifications(), nullptr);
     EXPECT_TRUE(engine::Notifications()->Ok());
-    EXPECT_NE(h.GetScene().GetSystem<engine::AdService>(), nullptr);
+    ASSERT_NE(h.GetScene().GetSystem<engine::AdService>(), nullptr);
+    // Headless, full-screen advertisements close themselves after the reward.
+    EXPECT_FLOAT_EQ(h.GetScene().GetSystem<engine::AdService>()->Settings().autoCloseSeconds, 6.0f);
     ASSERT_TRUE(engine::CaptureScreenshot(h.GetScene(), "image.png"));
     EXPECT_EQ(h.GetScene().GetSystem<engine::ScreenCapture>()->Requests().back(), h.DataDir() + "/image.png");
     h.Step();  // headless: the request is dropped with a warning, nothing written
