@@ -91,6 +91,9 @@ void GameMain::SubStartFailText() {
 void GameMain::SubSetResultWindowText(bool clear) {
   claim = 0;
   const char* headline = clear ? "GOAL!" : "CAPTURED";
+  // Start-up hid every slot and the result window's animations cannot show
+  // an element, so the headline is shown here with its text.
+  SubShowUi(Slot(UI_NAME::TEXT_RESULT), true);
   SubSetUiText(Slot(UI_NAME::TEXT_RESULT), headline);
   if (engine::Text* shadow = UiShadowText(Slot(UI_NAME::TEXT_RESULT))) shadow->SetText(headline);
   if (f_Perfect) claim += 500;
