@@ -1,16 +1,38 @@
 // ContPlayerBody: what a contact means to a figure of the normal runner.
 //
-// MINIMAL STAND-IN until the runner's body is built in full: touching the
-// goal clears the stage; touching an obstacle's hitting volume reports a hit
-// and, three seconds later, the return (the figure is not thrown about by
-// physics here, and does not blink); leaving a danger area is a near pass.
-// While a hit lasts further hits are ignored. SubPlayerStartDead stops the
-// figure's animation.
+// Sits on each figure "Skin00".."Skin08" of the runner, beside the figure's
+// RigidBody, its solid collider and its Animator. At rest (during play) the
+// body has gravity off and every axis frozen, so it rides along with the
+// runner. Contacts, by the other collider's tag:
+//   "Goal"         clears the stage, even while invulnerable;
+//   "Obstruction"  a hit, unless invulnerable: the body is freed (gravity on,
+//                  no constraints), the director hears of the fail, and for
+//                  3 s of game time the obstacle's volume turns solid so that
+//                  physics knocks the figure about; then the figure is put
+//                  back at its rest pose (local (0, 0.5, 0), world rotation
+//                  (0, 90, 0)), frozen again, blinks for about 3 s and the
+//                  director hears of the return. Invulnerable from the hit
+//                  to the end of the blinking;
+//   "Danger Area"  leaving one is a near pass, reported to the director
+//                  (which counts it only while the screen is held).
+// At game over SubPlayerStartDead throws the figure into a physical fall.
+//
+// Template fields: "model" (path to the visible model that blinks; a child
+// of the figure, so that hiding it leaves the collider and body in place).
+//
+// Not here: the runner's movement (ContPlayer), what the director does with
+// the reports (GameMain), haptics (the director's fail setter plays them).
 #pragma once
 
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
 #include "services/component_ref.h"
+
+namespace engine {
+class Collider;
+class RigidBody;
+}  // namespace engine
 
 namespace game {
 
@@ -20,17 +42,28 @@ class ContPlayerBody : public engine::Component {
  public:
   ContPlayerBody() { SetUpdates(false); }
 
-  Ref<GameMain> cbScript;
-  bool f_NoDamage = false;
+  // Fields, in order.
+  Ref<GameMain> cbScript;        // the director on "GameCb", found on the first frame
+  Ref<engine::RigidBody> rb;     // the figure's own rigid body
+  bool f_NoDamage = false;       // hit and blinking: obstacle contacts are ignored
+  engine::ObjectHandle model;    // template: the visible model that blinks
 
-  void Start() override;
+  void Load(engine::Fields& fields) override;
+  void Start() override;  // finds the director and the body
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
-  // The game-over fall.
+
+  // The game-over fall: freed, pushed forward and to the side, animation stopped.
   void SubPlayerStartDead();
 
  private:
-  engine::Coroutine CoroutineHitObstruction();
+  // The director, looked up if a contact comes before the first frame.
+  GameMain* Director();
+  engine::RigidBody* Body();
+  void SetModelVisible(bool visible);
+
+  engine::Coroutine CoroutineHitObstruction(Ref<engine::Collider> collider);
+  engine::Coroutine CoroutineBlink();
 };
 
 }  // namespace game

@@ -103,8 +103,7 @@ void ContReaper::SetX(float x) {
 void ContReaper::SubContMove() {
   const engine::Object* runner = GetScene().Resolve(player);
   if (!runner) return;
-  const glm::vec3 from = GetObject().Position();
-  glm::vec3 p = from;
+  glm::vec3 p = GetObject().Position();
   SubSetDistanceToPlayer();
   if (distance < kCatchDistance) {
     // Reported again every frame it stays this close; the director decides.
@@ -116,9 +115,7 @@ void ContReaper::SubContMove() {
   } else {
     p.x = p.x + moveSpeed * timeRate;
   }
-  // Unchanged (speed 0, time stopped): no write, so a chaser riding on the
-  // runner does not drift by rounding.
-  if (p != from) GetObject().SetPosition(p);
+  GetObject().SetPosition(p);
 }
 
 // --- States -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "actors/cont_player.h"
 #include "actors/cont_player_body.h"
 #include "actors/cont_reaper.h"
+#include "actors/cont_reaper_animation.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
 #include "director/game_main.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents() {
   r.Register<ContPlayer>("ContPlayer").Operation("SubPlayerStartDead", &ContPlayer::SubPlayerStartDead);
   r.Register<ContPlayerBody>("ContPlayerBody").Operation("SubPlayerStartDead", &ContPlayerBody::SubPlayerStartDead);
   r.Register<ContReaper>("ContReaper");
+  r.Register<ContReaperAnimation>("ContReaperAnimation").Operation("SubPlayerStartDead", &ContReaperAnimation::SubPlayerStartDead);
   r.Register<ContCamera>("ContCamera");
   r.Register<ContAdMob>("ContAdMob");
   r.Register<Haptic>("Haptic");
