@@ -35,7 +35,7 @@ void AddServiceOptions(CommandLine& cl) {
                [](const std::string& v) { return ParseSeconds(v, DefaultAdServiceSettings().loadSeconds); });
   cl.AddOption("ad-reward-seconds", "S", "countdown of a rewarded advertisement (default 5)",
                [](const std::string& v) { return ParseSeconds(v, DefaultAdServiceSettings().rewardSeconds); });
-  cl.AddOption("ad-auto-close", "S", "full-screen advertisements close themselves after S seconds (default: never)",
+  cl.AddOption("ad-auto-close", "S", "full-screen advertisements close themselves after S seconds (default: never; headless: 6)",
                [](const std::string& v) { return ParseSeconds(v, DefaultAdServiceSettings().autoCloseSeconds); });
   cl.AddFlag("notifications", "list the pending reminder notifications of the save file, then exit",
              [](const std::string&) { g_listNotifications = true; });

@@ -109,7 +109,7 @@ void HapticService::Open() {
   searched_ = true;
   if (!subsystem_) {
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-      LOG_INFO("haptics: no haptic support (%s); feedback is not felt", SDL_GetError());
+      LOG_DEBUG("haptics: no haptic support (%s); feedback is not felt", SDL_GetError());
       return;
     }
     subsystem_ = true;
@@ -125,7 +125,7 @@ void HapticService::Open() {
       SDL_HapticClose(haptic);
     }
   }
-  if (!device_) LOG_INFO("haptics: %d haptic device(s), none can rumble; feedback is not felt", count);
+  if (!device_) LOG_DEBUG("haptics: %d haptic device(s), none can rumble; feedback is not felt", count);
 }
 
 void HapticService::Close() {
