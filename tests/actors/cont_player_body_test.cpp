@@ -407,6 +407,20 @@ TEST(BodyFall, ImpulseIsForwardAndSidewaysNeverUp) {
   }
 }
 
+// In the game the throw is seen: the light figure topples forward and to the
+// runner's right within a second, on the road.
+TEST_F(BodyTest, TheGameOverThrowTopplesTheFigure) {
+  const glm::vec3 from = figure_->Position();
+  game_->Runner()->SubPlayerStartDead();
+  Step(60);
+  const glm::vec3 to = figure_->Position();
+  const float tilt = glm::degrees(std::acos(glm::clamp(glm::dot(figure_->Up(), glm::vec3(0, 1, 0)), -1.0f, 1.0f)));
+  EXPECT_GT(tilt, 45.0f);
+  EXPECT_GT(to.x - from.x, 0.2f);
+  EXPECT_LT(to.z - from.z, -0.2f);
+  EXPECT_GT(to.y, 0.4f) << "still on the road";
+}
+
 // Every runner figure rests as the body expects: frozen, no gravity, a solid
 // collider, a model of its own to blink, facing +x half a unit up.
 TEST(BodyTemplate, RunnerFiguresStartAtRest) {
