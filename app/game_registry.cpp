@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actors/cont_bonus_reaper.h"
+#include "actors/cont_bonus_target.h"
+#include "actors/cont_danger_area.h"
 #include "actors/cont_player.h"
 #include "actors/cont_player_body.h"
 #include "actors/cont_reaper.h"
@@ -48,6 +51,9 @@ void RegisterGameComponents() {
   r.Register<ContPlayer>("ContPlayer").Operation("SubPlayerStartDead", &ContPlayer::SubPlayerStartDead);
   r.Register<ContPlayerBody>("ContPlayerBody").Operation("SubPlayerStartDead", &ContPlayerBody::SubPlayerStartDead);
   r.Register<ContReaper>("ContReaper");
+  r.Register<ContBonusTarget>("ContBonusTarget");
+  r.Register<ContBonusReaper>("ContBonusReaper");
+  r.Register<ContDangerArea>("ContDangerArea");
   r.Register<ContReaperAnimation>("ContReaperAnimation").Operation("SubPlayerStartDead", &ContReaperAnimation::SubPlayerStartDead);
   r.Register<ContCamera>("ContCamera");
   r.Register<ContAdMob>("ContAdMob");
