@@ -67,7 +67,7 @@ TEST(TemplatesTest, EveryPatternHasSeveralVariantsAndTheGoalExists) {
 
 TEST(TemplatesTest, ObstaclesCarryControllerHittingVolumesAndDangerArea) {
   for (const std::string& name : TemplateNames()) {
-    if (name == "obs_goal") continue;
+    if (PatternOf(name) < 0) continue;  // the goal and the bonus target are no obstacles
     SCOPED_TRACE(name);
     World w;
     Placed p = w.Place(name, {0.0f, 1.0f, 1.0f, 0}, 20.0f);
