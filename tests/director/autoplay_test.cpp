@@ -90,6 +90,27 @@ TEST(Autoplay, TheNewcomerWhoNeverLetsGoGetsCaught) {
   EXPECT_EQ(game.Scene().GetStore().GetInt("STAGE"), 5);
 }
 
+// Every table can be cleared by the careful player: a run per stage.
+class EveryStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryStage, IsClearedByTheCarefulPlayer) {
+  GameFixture::Options o;
+  o.autoplay = AutoplayMode::Careful;
+  o.stage = GetParam();
+  GameFixture game(o);
+  const bool ended = game.H().StepUntil(
+      [&] {
+        const GAME_STATUS s = game.Status();
+        return s == GAME_STATUS::IS_GAME_CLEAR || s == GAME_STATUS::IS_GAME_OVER;
+      },
+      12000);
+  ASSERT_TRUE(ended) << "stage " << GetParam() << " did not end";
+  EXPECT_EQ(game.Status(), GAME_STATUS::IS_GAME_CLEAR) << "stage " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryStage, ::testing::Range(1, 31),
+                         [](const auto& info) { return "Stage" + TwoDigits(info.param); });
+
 // --- The executable -------------------------------------------------------------
 
 std::string Executable() {
