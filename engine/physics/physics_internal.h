@@ -69,6 +69,14 @@ struct PhysicsEntry {
   // moves made by code.
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  // The object's pose as last read, valid while its change stamp stays put:
+  // most colliders (the road) never move, so their walk up the parents is skipped.
+  uint64_t poseStamp = 0;
+  bool poseVisible = false;
+  glm::vec3 posePosition{0.0f};
+  glm::quat poseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 poseScale{1.0f};
 };
 
 // A touching pair, lower creation order first.

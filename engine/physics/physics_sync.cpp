@@ -68,10 +68,14 @@ void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e) {
   const bool enabled = c.Enabled();
   MotionMode mode = rb ? (rb->Simulated() ? MotionMode::Dynamic : MotionMode::Kinematic)
                        : (e.moved ? MotionMode::Moving : MotionMode::Static);
-  glm::vec3 position, scale;
-  glm::quat rotation;
+  if (const uint64_t stamp = object.ChangeStamp(); stamp != e.poseStamp) {
+    e.poseStamp = stamp;
+    e.poseVisible = PoseOf(object, e.posePosition, e.poseRotation, e.poseScale);
+  }
+  const glm::vec3 position = e.posePosition, scale = e.poseScale;
+  const glm::quat rotation = e.poseRotation;
   // A simulated body keeps flying when its collider is switched off.
-  const bool present = (enabled || mode == MotionMode::Dynamic) && PoseOf(object, position, rotation, scale);
+  const bool present = (enabled || mode == MotionMode::Dynamic) && e.poseVisible;
   if (!present) {
     if (e.inWorld) TakeOut(e);
     if (rb) rb->pushes_.clear();

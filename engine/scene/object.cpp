@@ -10,6 +10,8 @@
 
 namespace engine {
 
+uint64_t Object::stampClock_ = 0;
+
 Object::Object(Scene& scene, ObjectHandle handle, std::string name)
     : scene_(&scene), handle_(handle), name_(std::move(name)) {}
 
@@ -30,12 +32,17 @@ bool Object::ActiveInHierarchy() const {
 }
 
 glm::vec3 Object::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
-void Object::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+void Object::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
 glm::mat4 Object::WorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->WorldMatrix() * local : local;
+  const uint64_t stamp = ChangeStamp();
+  if (stamp != worldStamp_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->WorldMatrix() * local : local;
+    worldStamp_ = stamp;
+  }
+  return world_;
 }
 
 glm::vec3 Object::Position() const {
@@ -43,7 +50,7 @@ glm::vec3 Object::Position() const {
 }
 
 void Object::SetPosition(const glm::vec3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 glm::quat Object::Rotation() const {
@@ -51,7 +58,7 @@ glm::quat Object::Rotation() const {
 }
 
 void Object::SetRotation(const glm::quat& q) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 
 glm::vec3 Object::EulerAngles() const { return QuatToEuler(Rotation()); }
@@ -59,6 +66,14 @@ void Object::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(
 
 glm::vec3 Object::LossyScale() const {
   return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+uint64_t Object::ChangeStamp() const {
+  // Every change takes a fresh, larger clock value, so the largest stamp on
+  // the chain moves whenever any link of it changes.
+  uint64_t stamp = 0;
+  for (const Object* o = this; o; o = o->parent_) stamp = o->changeStamp_ > stamp ? o->changeStamp_ : stamp;
+  return stamp;
 }
 
 glm::vec3 Object::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -76,7 +91,12 @@ glm::vec3 Object::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Object::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
+  const glm::mat4& m = WorldMatrix();
+  if (inverseStamp_ != worldStamp_) {
+    inverseWorld_ = glm::inverse(m);
+    inverseStamp_ = worldStamp_;
+  }
+  return glm::vec3(inverseWorld_ * glm::vec4(world, 1.0f));
 }
 
 bool Object::SetParent(Object* parent, bool keepWorld) {
@@ -89,6 +109,7 @@ bool Object::SetParent(Object* parent, bool keepWorld) {
   const glm::vec3 worldScale = LossyScale();
   scene_->Unlink(*this);
   parent_ = parent;
+  Touch();
   if (parent) {
     parent->children_.push_back(this);
   } else {
@@ -98,8 +119,8 @@ bool Object::SetParent(Object* parent, bool keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
-    localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                            ps.z != 0 ? worldScale.z / ps.z : 0);
+    SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                            ps.z != 0 ? worldScale.z / ps.z : 0));
   }
   return true;
 }

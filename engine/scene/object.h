@@ -7,10 +7,12 @@
 // (position, rotation, scale relative to the parent); world values are
 // computed by walking up the parents.
 //
-// Not here: caching of world matrices, non-uniform scale under rotation
-// (world rotation ignores parent scale, as the game never needs more).
+// World matrices are cached until the object or an ancestor changes (see
+// ChangeStamp). Not here: non-uniform scale under rotation (world rotation
+// ignores parent scale, as the game never needs more).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,18 +44,38 @@ class Object {
   // True once Scene::Remove was called for it or an ancestor.
   bool PendingRemoval() const;
 
+  // Kept across scene loads (like a menu that outlives the level): a root
+  // object with this flag stays, children and all, when a scene load clears
+  // the scene; its components are neither rebuilt nor started again and its
+  // timed sequences run on. It goes only when removed, or with the scene.
+  // Only roots are kept: on an object with a parent the flag does nothing.
+  void SetKeepOnLoad(bool keep) { keepOnLoad_ = keep; }
+  bool KeepOnLoad() const { return keepOnLoad_; }
+
   // Shown/hidden. Hidden objects and their children do not update or draw.
-  void SetActive(bool active) { active_ = active; }
+  void SetActive(bool active) {
+    if (active != active_) Touch();
+    active_ = active;
+  }
   bool ActiveSelf() const { return active_; }
   bool ActiveInHierarchy() const;
 
   // Local transform, relative to the parent.
   const glm::vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
   const glm::quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
   const glm::vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
   // Local Euler angles in degrees (Z, X, Y order), each read back in [0, 360).
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -68,6 +90,10 @@ class Object {
   glm::vec3 LossyScale() const;
   // Local-to-world matrix (translation, rotation, scale of every ancestor).
   glm::mat4 WorldMatrix() const;
+  // A stamp that changes whenever this object's or an ancestor's local
+  // transform, shown flag or parent changes, and never repeats: systems that
+  // mirror world poses (physics) skip the objects whose stamp stayed put.
+  uint64_t ChangeStamp() const;
   // World directions of local +z, +x, +y.
   glm::vec3 Forward() const;
   glm::vec3 Right() const;
@@ -146,6 +172,9 @@ class Object {
   friend class Scene;
   Object(Scene& scene, ObjectHandle handle, std::string name);
   void Attach(std::unique_ptr<Component> c, std::string typeName, bool awakeNow);
+  void Touch() { changeStamp_ = ++stampClock_; }
+
+  static uint64_t stampClock_;  // shared by all scenes; only ever grows
 
   Scene* scene_;
   ObjectHandle handle_;
@@ -153,9 +182,16 @@ class Object {
   std::string tag_ = "Untagged";
   bool active_ = true;
   bool removed_ = false;
+  bool keepOnLoad_ = false;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  uint64_t changeStamp_ = ++stampClock_;
+  // World matrix and its inverse, valid while ChangeStamp() equals their stamp.
+  mutable uint64_t worldStamp_ = 0;
+  mutable uint64_t inverseStamp_ = 0;
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::mat4 inverseWorld_{1.0f};
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -67,6 +67,32 @@ TEST(HierarchyTest, NoCyclesAndLookupsByNameAndPath) {
   EXPECT_EQ(deep.Path(), "Road/Block/Cube");
 }
 
+TEST(HierarchyTest, CachedWorldValuesFollowEveryChangeUpTheChain) {
+  Scene scene;
+  Object& root = scene.CreateObject("Root");
+  Object& mid = scene.CreateObject("Mid", &root);
+  Object& leaf = scene.CreateObject("Leaf", &mid);
+  mid.SetLocalPosition({1, 0, 0});
+  leaf.SetLocalPosition({0, 0, 1});
+  ExpectVecNear(leaf.Position(), {1, 0, 1}, "first read");
+  const uint64_t before = leaf.ChangeStamp();
+  // Each kind of change anywhere up the chain shows in the next read.
+  root.SetLocalPosition({10, 0, 0});
+  EXPECT_GT(leaf.ChangeStamp(), before);
+  ExpectVecNear(leaf.Position(), {11, 0, 1}, "root moved");
+  root.SetLocalEulerAngles({0, 90, 0});
+  ExpectVecNear(leaf.Position(), {11, 0, -1}, "root turned");
+  mid.SetLocalScale({2, 2, 2});
+  ExpectVecNear(leaf.Position(), {12, 0, -1}, "mid scaled");
+  ExpectVecNear(leaf.InverseTransformPoint(leaf.Position()), {0, 0, 0}, "inverse follows");
+  Object& other = scene.CreateObject("Other");
+  leaf.SetParent(&other, false);
+  ExpectVecNear(leaf.Position(), {0, 0, 1}, "reparented");
+  const uint64_t still = leaf.ChangeStamp();
+  (void)leaf.Position();
+  EXPECT_EQ(leaf.ChangeStamp(), still) << "reading changes nothing";
+}
+
 TEST(HierarchyTest, HiddenParentHidesChildren) {
   Scene scene;
   Object& a = scene.CreateObject("A");
