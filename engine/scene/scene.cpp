@@ -31,6 +31,8 @@ Scene::Scene() = default;
 
 Scene::~Scene() {
   inFrame_ = false;
+  // Nothing outlives the scene itself, not even objects kept across loads.
+  for (Object* root : roots_) root->keepOnLoad_ = false;
   Clear();
   systems_.clear();
 }
@@ -236,9 +238,17 @@ void Scene::Destroy(Object& object) {
 
 void Scene::Clear() {
   assert(!inFrame_ && "Scene::Clear during a frame; use Remove");
-  for (Object* root : std::vector<Object*>(roots_)) Remove(*root);
+  bool kept = false;
+  for (Object* root : std::vector<Object*>(roots_)) {
+    if (root->keepOnLoad_) {
+      kept = true;
+      continue;
+    }
+    Remove(*root);
+  }
   FlushRemovals();
-  sequencer_.CancelAll();
+  // Removing an object already ended its sequences; a kept object's run on.
+  if (!kept) sequencer_.CancelAll();
 }
 
 bool Scene::LoadNow(int buildIndex) {

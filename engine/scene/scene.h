@@ -57,7 +57,9 @@ class Scene {
   Object& CreateObject(std::string name, Object* parent = nullptr);
   // Removes the object and its children at the end of this frame.
   void Remove(Object& object);
-  // Removes every object now (scene load, shutdown). Not during a frame.
+  // Removes every object now (scene load), except roots kept across loads
+  // (Object::SetKeepOnLoad). Not during a frame. The scene's destruction
+  // removes kept roots too.
   void Clear();
   // The live object of a handle, or null once it is removed.
   Object* Resolve(ObjectHandle handle) const;
@@ -110,7 +112,9 @@ class Scene {
   SceneSystem& AddSystem(std::unique_ptr<SceneSystem> system);
 
   // Scene loading by build index, at the end of this frame (step 6).
-  // The loader replaces all objects; class-wide state of game code survives.
+  // The loader replaces all objects but kept roots (Object::SetKeepOnLoad);
+  // class-wide state of game code survives. Kept roots come first in Roots(),
+  // so a name both they and the new scene use finds the kept object.
   void RequestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
   using Loader = std::function<bool(Scene&, int buildIndex)>;
   void SetLoader(Loader loader) { loader_ = std::move(loader); }

@@ -1,0 +1,569 @@
+// The skin carousel, run headless in a small shop scene of its own: five
+// figures copied from a template on a ring before the camera, opened and
+// closed, turned by buttons, drags, swipes and taps, locked and unlocked,
+// and kept across a scene load until removed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/figure.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
+#include "engine/services/skin_carousel.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/ui_system.h"
+
+namespace {
+
+using engine::Object;
+using engine::ObjectHandle;
+using engine::SkinCarousel;
+
+constexpr int kItems = 5;  // 72 degrees apart
+constexpr float kStep = 360.0f / kItems;
+const glm::vec4 kTorso{0.2f, 0.4f, 0.9f, 1.0f};
+
+// A game controller the figure template carries; a display copy must not.
+class Controller : public engine::Component {
+ public:
+  static int made;
+  Controller() { ++made; }
+};
+int Controller::made = 0;
+
+// Five looks "Look00".."Look04" under one template, placed and turned the way
+// a game places them, each with a controller, and a part with its own
+// component; "Look04" starts from another template.
+const char* kFigures = R"({
+  "name": "Figures", "components": [ { "type": "Controller" } ],
+  "children": [
+    { "name": "Look00", "position": [0, 0.5, 0], "rotation": [0, 90, 0], "scale": 1.4,
+      "components": [ { "type": "Animator", "rig": "Humanoid", "entry": "Run" }, { "type": "Controller" } ],
+      "children": [ { "name": "Model", "components": [ { "type": "Figure",
+        "parts": { "Torso": { "color": [0.2, 0.4, 0.9] },
+                   "Tool": { "mesh": "cube", "scale": 0.1, "components": [ { "type": "Controller" } ] } } } ] } ] },
+    { "name": "Look01", "active": false, "scale": 1.4,
+      "components": [ { "type": "Animator", "rig": "Humanoid" } ],
+      "children": [ { "name": "Model", "components": [ { "type": "Figure", "parts": { "Torso": { "color": [0.2, 0.4, 0.9] } } } ] } ] },
+    { "name": "Look02", "active": false, "scale": 1.4,
+      "children": [ { "name": "Model", "components": [ { "type": "Figure", "parts": { "Torso": { "color": [0.2, 0.4, 0.9] } } } ] } ] },
+    { "name": "Look03", "active": false, "scale": 1.4,
+      "children": [ { "name": "Model", "components": [ { "type": "Figure", "parts": { "Torso": { "color": [0.2, 0.4, 0.9] } } } ] } ] },
+    { "name": "Look04", "template": "Prefab/Base", "scale": 1.4 }
+  ] })";
+
+const char* kBase = R"({ "name": "Base", "components": [ { "type": "Controller" } ],
+  "children": [ { "name": "Model", "components": [ { "type": "Figure", "parts": { "Torso": { "color": [0.2, 0.4, 0.9] } } } ] } ] })";
+
+// The shop: a camera looking along +z, the carousel, and a canvas with a
+// "next" arrow bound to the carousel by operation name.
+const char* kShop = R"({ "objects": [
+  { "name": "Main Camera", "position": [0, 2, -10],
+    "components": [ { "type": "Camera", "main": true, "fieldOfView": 50 } ] },
+  { "name": "Shop", "components": [ { "type": "SkinCarousel", "template": "Prefab/Figures", "childPrefix": "Look",
+      "items": [ { "value": 0 }, { "value": 100, "locked": true }, { "value": 200, "locked": true },
+                 { "value": 300 }, { "value": 400, "locked": true } ] } ] },
+  { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+    "children": [ { "name": "Button_Next",
+      "components": [ { "type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+                        "size": [200, 200] },
+                      { "type": "Button", "target": "/Shop", "component": "SkinCarousel", "operation": "Next" } ] } ] }
+] })";
+
+// The next level: another camera, somewhere else.
+const char* kLevel = R"({ "objects": [
+  { "name": "Level Camera", "position": [30, 5, 0], "rotation": [0, 90, 0],
+    "components": [ { "type": "Camera", "main": true } ] },
+  { "name": "Level" } ] })";
+
+class SkinCarouselTest : public ::testing::Test {
+ public:  // the case tables' actions reach in through a reference
+  void SetUp() override {
+    engine::Registry().Register<Controller>("Controller");
+    root_ = engine::MakeTempFolder("stillstep-carousel-");
+    ASSERT_FALSE(root_.empty());
+    Write("Prefab/Figures.json", kFigures);
+    Write("Prefab/Base.json", kBase);
+    Write("Scene/Shop.json", kShop);
+    Write("Scene/Level.json", kLevel);
+    Write("Scene/BuildList.json", R"(["Scene/Shop", "Scene/Level"])");
+    Controller::made = 0;
+    engine::Harness::Options options;
+    options.resourceDir = root_;
+    harness_ = std::make_unique<engine::Harness>(options);
+    ASSERT_TRUE(harness_->Ok()) << harness_->InitError();
+    carousel_ = harness_->Get<SkinCarousel>("Shop");
+    ASSERT_NE(carousel_, nullptr);
+    carousel_->onFocus = [this](int n) { focus_.push_back(n); };
+    carousel_->onUnlock = [this](int n) { unlocks_.push_back(n); };
+    carousel_->onChoice = [this](int n) { choices_.push_back(n); };
+    carousel_->onItemClicked = [this](ObjectHandle h) { clicks_.push_back(h); };
+  }
+  void TearDown() override {
+    harness_.reset();
+    engine::RemoveFolder(root_);
+  }
+  void Write(const std::string& path, const char* text) {
+    const std::filesystem::path file = std::filesystem::path(root_) / path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  engine::Scene& Scene() { return harness_->GetScene(); }
+  SkinCarousel& Carousel() { return *carousel_; }
+  Object* Ring() { return Scene().Resolve(Carousel().RingObject()); }
+  Object* Item(int i) { return Scene().Resolve(Carousel().items[i].object); }
+  engine::Camera& Camera() { return *engine::Camera::Main(Scene()); }
+  glm::vec3 OnScreen(const glm::vec3& world) { return Camera().WorldToScreenPoint(world, Scene().ScreenSize()); }
+  glm::vec3 ItemMiddle(int i) { return Item(i)->TransformPoint({0.0f, 0.7f, 0.0f}); }
+
+  // Opens it and lets the enter animation finish.
+  void OpenFully() {
+    Carousel().Toggle();
+    harness_->Step(30);
+    focus_.clear();
+  }
+  // The item nearest the camera.
+  int FrontItem() {
+    int best = -1;
+    float bestDistance = 1e9f;
+    for (int i = 0; i < kItems; ++i) {
+      const float d = glm::length(Item(i)->Position() - Camera().GetObject().Position());
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = i;
+      }
+    }
+    return best;
+  }
+  // A horizontal finger move from x0 to x1 at height y, `frames` frames
+  // long, then `hold` still frames before letting go.
+  void Drag(float x0, float x1, int frames, int hold, float y = 400.0f) {
+    harness_->MovePointer(x0, y);
+    harness_->PointerDown();
+    harness_->Step();
+    for (int f = 1; f <= frames; ++f) {
+      harness_->MovePointer(x0 + (x1 - x0) * static_cast<float>(f) / static_cast<float>(frames), y);
+      harness_->Step();
+    }
+    harness_->Step(hold);
+    harness_->PointerUp();
+    harness_->Step();
+  }
+  void TapAt(const glm::vec2& pixel) {
+    harness_->MovePointer(pixel.x, pixel.y);
+    harness_->Tap();
+    harness_->Step();
+  }
+
+  std::string root_;
+  std::unique_ptr<engine::Harness> harness_;
+  SkinCarousel* carousel_ = nullptr;
+  std::vector<int> focus_, unlocks_, choices_;
+  std::vector<ObjectHandle> clicks_;
+};
+
+TEST_F(SkinCarouselTest, OpenAndCloseAnimateIntoTheirEndPoses) {
+  EXPECT_FALSE(Ring()->ActiveSelf());
+  EXPECT_FALSE(Carousel().Enabled());  // asleep while closed
+  struct Case {
+    const char* name;
+    std::vector<int> toggleFrames;  // frames (from 0) at which Toggle is called
+    int frames;                     // frames run in all
+    bool openAtEnd;
+    float amount;                   // OpenAmount at the end
+  };
+  const Case cases[] = {
+      {"open", {0}, 19, true, 1.0f},
+      {"open, then close", {0, 20}, 40, false, 0.0f},
+      {"half open, half closed", {0, 9}, 9 + 20, false, 0.0f},
+      {"a quarter of the way in", {0}, 4, true, 4.0f / 18.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t next = 0;
+    for (int f = 0; f < c.frames; ++f) {
+      if (next < c.toggleFrames.size() && c.toggleFrames[next] == f) {
+        Carousel().Toggle();
+        ++next;
+      }
+      harness_->Step();
+    }
+    EXPECT_EQ(Carousel().open, c.openAtEnd);
+    EXPECT_NEAR(Carousel().OpenAmount(), c.amount, 1e-4f);
+    const float scale = Ring()->LocalScale().x;
+    // Where the front item stands, as the camera sees it.
+    const glm::vec3 front = Camera().GetObject().InverseTransformPoint(Item(0)->Position());
+    if (c.amount == 1.0f) {
+      // At rest: full size, the front item `distance` ahead at its height.
+      EXPECT_TRUE(Ring()->ActiveSelf());
+      EXPECT_FLOAT_EQ(scale, 1.0f);
+      EXPECT_NEAR(front.x, 0.0f, 1e-4f);
+      EXPECT_NEAR(front.y, Carousel().lift, 1e-4f);
+      EXPECT_NEAR(front.z, Carousel().distance, 1e-4f);
+      EXPECT_FALSE(Carousel().Animating());
+      EXPECT_TRUE(Carousel().Enabled());  // open: it watches the pointer
+    } else if (c.amount == 0.0f) {
+      EXPECT_FALSE(Ring()->ActiveSelf());
+      EXPECT_FALSE(Carousel().Enabled());
+      EXPECT_FALSE(Carousel().Animating());
+    } else {
+      // On the way: smaller and lower than at rest.
+      EXPECT_TRUE(Ring()->ActiveSelf());
+      EXPECT_TRUE(Carousel().Animating());
+      EXPECT_GT(scale, 0.05f);
+      EXPECT_LT(scale, 1.0f);
+      EXPECT_LT(front.y, Carousel().lift - 0.1f);
+    }
+    if (Carousel().open) {  // every case starts closed
+      Carousel().Toggle();
+      harness_->Step(30);
+    }
+  }
+  // Every opening reported the front item once.
+  EXPECT_EQ(focus_, std::vector<int>(4, 0));
+}
+
+TEST_F(SkinCarouselTest, OpenRingStandsBeforeTheCameraAndFollowsIt) {
+  OpenFully();
+  const glm::ivec2 screen = Scene().ScreenSize();
+  for (const glm::vec3& move : {glm::vec3(0.0f), glm::vec3(12.0f, 3.0f, 4.0f)}) {
+    SCOPED_TRACE(move.x);
+    Camera().GetObject().Translate(move);
+    Camera().GetObject().SetEulerAngles({10.0f, move.x * 3.0f, 0.0f});
+    harness_->Step();
+    ASSERT_EQ(FrontItem(), 0);
+    const glm::vec3 front = OnScreen(ItemMiddle(0));
+    const glm::vec3 back = OnScreen(ItemMiddle(3));
+    EXPECT_NEAR(front.x, screen.x * 0.5f, 1.0f);  // centred across
+    EXPECT_GT(front.y, screen.y * 0.3f);
+    EXPECT_LT(front.y, screen.y * 0.6f);
+    EXPECT_NEAR(front.z, Carousel().distance, 0.3f);
+    EXPECT_LT(back.y, front.y);  // the ring leans back: far items show higher
+    // Item 1 sits to the right, item 4 to the left.
+    EXPECT_GT(OnScreen(ItemMiddle(1)).x, front.x + 50.0f);
+    EXPECT_LT(OnScreen(ItemMiddle(4)).x, front.x - 50.0f);
+  }
+}
+
+TEST_F(SkinCarouselTest, ButtonsDragsAndSwipesBringTheRightItemToTheFront) {
+  struct Case {
+    const char* name;
+    std::function<void(SkinCarouselTest&)> act;
+    int front;
+    std::vector<int> focus;
+  };
+  const float mid = 270.0f;
+  const Case cases[] = {
+      {"next", [](SkinCarouselTest& t) { t.Carousel().Next(); }, 1, {1}},
+      {"previous wraps", [](SkinCarouselTest& t) { t.Carousel().Previous(); }, 4, {4}},
+      {"next three times at once",
+       [](SkinCarouselTest& t) {
+         for (int i = 0; i < 3; ++i) t.Carousel().Next();
+       },
+       3, {1, 2, 3}},
+      {"next while turning",
+       [](SkinCarouselTest& t) {
+         t.Carousel().Next();
+         t.harness_->Step(5);
+         t.Carousel().Next();
+       },
+       2, {1, 2}},
+      {"item 3 the shorter way", [](SkinCarouselTest& t) { t.Carousel().BringToFront(3); }, 3, {3}},
+      {"the front item again", [](SkinCarouselTest& t) { t.Carousel().BringToFront(0); }, 0, {}},
+      {"bad index", [](SkinCarouselTest& t) { t.Carousel().BringToFront(7); }, 0, {}},
+      {"swipe left", [mid](SkinCarouselTest& t) { t.Drag(mid + 75, mid - 75, 3, 0); }, 1, {1}},
+      {"swipe right", [mid](SkinCarouselTest& t) { t.Drag(mid - 75, mid + 75, 3, 0); }, 4, {4}},
+      {"short flick left", [mid](SkinCarouselTest& t) { t.Drag(mid, mid - 40, 2, 0); }, 1, {1}},
+      {"slow drag over two items, held", [mid](SkinCarouselTest& t) { t.Drag(mid + 180, mid - 180, 80, 10); }, 2, {2}},
+      {"slow small drag, held", [mid](SkinCarouselTest& t) { t.Drag(mid, mid - 40, 20, 10); }, 0, {}},
+      {"the next arrow on the canvas",
+       [](SkinCarouselTest& t) {
+         glm::vec2 at;
+         ASSERT_TRUE(engine::FindButtonCenter(t.Scene(), "Button_Next", at));
+         t.TapAt(at);
+       },
+       1, {1}},
+      {"a drag that starts on the arrow is the arrow's",
+       [](SkinCarouselTest& t) {
+         glm::vec2 at;
+         ASSERT_TRUE(engine::FindButtonCenter(t.Scene(), "Button_Next", at));
+         t.Drag(at.x, at.x - 300, 3, 0, at.y);
+       },
+       0, {}},
+  };
+  OpenFully();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Carousel().BringToFront(0);
+    harness_->Step(40);
+    focus_.clear();
+    c.act(*this);
+    harness_->Step(40);  // let the turn finish
+    EXPECT_EQ(focus_, c.focus);
+    EXPECT_EQ(Carousel().current, c.front);
+    EXPECT_EQ(FrontItem(), c.front);
+    EXPECT_FALSE(Carousel().Animating());
+    // Settled exactly on the item.
+    const float rest = std::fmod(std::fmod(Carousel().RingAngle(), 360.0f) + 360.0f, 360.0f);
+    EXPECT_NEAR(std::fmod(rest + 1.0f, kStep) - 1.0f, 0.0f, 1e-3f);
+    EXPECT_NEAR(OnScreen(ItemMiddle(c.front)).x, Scene().ScreenSize().x * 0.5f, 1.0f);
+  }
+}
+
+TEST_F(SkinCarouselTest, TurnIsSmoothAndTakesTurnTime) {
+  OpenFully();
+  Carousel().Next();
+  std::vector<float> angles;
+  for (int f = 0; f < 30; ++f) {
+    harness_->Step();
+    angles.push_back(Carousel().RingAngle());
+  }
+  // Never jumps, never goes back, lands on the item after turnTime (21 frames).
+  for (size_t i = 1; i < angles.size(); ++i) {
+    EXPECT_GE(angles[i], angles[i - 1]);
+    EXPECT_LT(angles[i] - angles[i - 1], kStep * 0.25f);
+  }
+  EXPECT_LT(angles[5], kStep);
+  EXPECT_FLOAT_EQ(angles[22], kStep);
+}
+
+TEST_F(SkinCarouselTest, TapsClickTheFrontItemAndTurnToOthers) {
+  OpenFully();
+  TapAt(glm::vec2(OnScreen(ItemMiddle(0))));
+  ASSERT_EQ(clicks_.size(), 1u);
+  EXPECT_EQ(clicks_[0], Carousel().items[0].object);
+  EXPECT_TRUE(focus_.empty());
+
+  TapAt(glm::vec2(OnScreen(ItemMiddle(1))));
+  harness_->Step(40);
+  EXPECT_EQ(focus_, std::vector<int>{1});
+  EXPECT_EQ(FrontItem(), 1);
+  EXPECT_EQ(clicks_.size(), 1u);
+
+  TapAt({20.0f, 20.0f});  // empty sky
+  EXPECT_EQ(focus_.size(), 1u);
+  EXPECT_EQ(clicks_.size(), 1u);
+}
+
+TEST_F(SkinCarouselTest, ClosedRingTakesNoInputAndTurnsAtOnce) {
+  Drag(400, 100, 3, 0);
+  EXPECT_EQ(Carousel().current, 0);
+  EXPECT_TRUE(focus_.empty());
+  Carousel().Next();
+  EXPECT_EQ(focus_, std::vector<int>{1});
+  EXPECT_FLOAT_EQ(Carousel().RingAngle(), kStep);  // nothing to watch: set at once
+  EXPECT_FALSE(Carousel().Animating());
+  Carousel().Toggle();
+  EXPECT_EQ(focus_, (std::vector<int>{1, 1}));
+}
+
+TEST_F(SkinCarouselTest, SelectReportsOnlyUnlockedItemsAndPurchaseUnlocks) {
+  struct Case {
+    const char* name;
+    int front;
+    bool buyFirst;
+    std::vector<int> unlocks;
+    std::vector<int> choices;
+  };
+  const Case cases[] = {
+      {"unlocked item 0", 0, false, {}, {0}},
+      {"unlocked item 3", 3, false, {}, {3}},
+      {"locked item 1", 1, false, {}, {}},
+      {"locked item 2, bought", 2, true, {2}, {2}},
+  };
+  OpenFully();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlocks_.clear();
+    choices_.clear();
+    Carousel().BringToFront(c.front);
+    harness_->Step(30);
+    if (c.buyFirst) {
+      Carousel().Purchase(Carousel().current);
+      EXPECT_FALSE(Carousel().items[c.front].locked);
+    }
+    Carousel().SelectCurrent();
+    EXPECT_EQ(unlocks_, c.unlocks);
+    EXPECT_EQ(choices_, c.choices);
+  }
+  Carousel().Purchase(-1);
+  Carousel().Purchase(kItems);
+  EXPECT_EQ(unlocks_, std::vector<int>{2});
+}
+
+TEST_F(SkinCarouselTest, LockedItemsAreDarkWithAPadlockAndUnlockedOnesShowTheirColours) {
+  auto colours = [this](int i) {
+    std::vector<engine::MeshRenderer*> rs;
+    Item(i)->FindChild("Stand")->GetComponentsInChildren(rs);
+    std::vector<glm::vec4> out;
+    for (const auto* r : rs) out.push_back(r->Color());
+    return out;
+  };
+  auto looksLocked = [&](int i) {
+    const std::vector<glm::vec4> cs = colours(i);
+    EXPECT_FALSE(cs.empty());
+    bool dark = !cs.empty();
+    for (const glm::vec4& c : cs) dark = dark && glm::vec3(c) == glm::vec3(Carousel().lockedColor);
+    const bool padlock = Item(i)->FindChild("Padlock")->ActiveSelf();
+    EXPECT_EQ(dark, padlock) << "item " << i;
+    return dark && padlock;
+  };
+  const std::vector<glm::vec4> own = colours(0);
+  ASSERT_FALSE(own.empty());
+  bool hasTorso = false;
+  for (const glm::vec4& c : own) hasTorso = hasTorso || c == kTorso;
+  EXPECT_TRUE(hasTorso);
+
+  const bool initially[kItems] = {false, true, true, false, true};
+  for (int i = 0; i < kItems; ++i) EXPECT_EQ(looksLocked(i), initially[i]) << "item " << i;
+
+  Carousel().SetLocked(0, true);
+  EXPECT_TRUE(looksLocked(0));
+  Carousel().SetLocked(0, false);
+  EXPECT_FALSE(looksLocked(0));
+  EXPECT_EQ(colours(0), own);  // back exactly to its own colours
+
+  Carousel().Purchase(4);
+  EXPECT_FALSE(looksLocked(4));
+  Carousel().SetLocked(9, true);  // ignored
+  EXPECT_EQ(Carousel().items.size(), static_cast<size_t>(kItems));
+}
+
+TEST_F(SkinCarouselTest, ItemsShowDisplayCopiesOfTheirFigures) {
+  // Only the template's look came over: no controller was made for the ring.
+  EXPECT_EQ(Controller::made, 0);
+  for (int i = 0; i < kItems; ++i) {
+    SCOPED_TRACE(i);
+    Object* figure = Item(i)->FindChild("Stand")->FindChild("Figure");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->ActiveSelf());
+    EXPECT_EQ(figure->LocalScale(), glm::vec3(1.4f));  // its own scale
+    EXPECT_EQ(figure->LocalPosition(), glm::vec3(0.0f));  // not its template place
+    EXPECT_NEAR(glm::abs(glm::dot(figure->LocalRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
+    EXPECT_NE(figure->GetComponentInChildren<engine::Figure>(true), nullptr);
+    EXPECT_EQ(figure->GetComponentInChildren<Controller>(true), nullptr);
+  }
+  // Animators play the idle state once shown.
+  OpenFully();
+  for (int i = 0; i < 2; ++i) {
+    auto* animator = Item(i)->GetComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->CurrentState(), "Idle");
+  }
+}
+
+TEST_F(SkinCarouselTest, FrontItemTurnsSlowlyAndOthersFaceOut) {
+  OpenFully();
+  auto yaw = [this](int i) { return Item(i)->FindChild("Stand")->LocalEulerAngles().y; };
+  const float before = yaw(0);
+  harness_->Step(60);
+  EXPECT_NEAR(std::fmod(yaw(0) - before + 360.0f, 360.0f), Carousel().spinSpeed, 1.0f);
+  EXPECT_FLOAT_EQ(yaw(1), 0.0f);
+  Carousel().Next();
+  harness_->Step(60);
+  EXPECT_NEAR(std::fmod(yaw(0) + 180.0f, 360.0f) - 180.0f, 0.0f, 1e-3f);
+  EXPECT_GT(yaw(1), 1.0f);
+}
+
+TEST_F(SkinCarouselTest, RootSurvivesASceneLoadUntilRemoved) {
+  OpenFully();
+  Carousel().Next();
+  harness_->Step(30);
+  const ObjectHandle root = Carousel().GetObject().Handle();
+  const ObjectHandle item = Carousel().items[2].object;
+
+  ASSERT_TRUE(Scene().LoadNow(1));
+  ASSERT_NE(Scene().Find("Level"), nullptr);
+  EXPECT_EQ(Scene().Find("Main Camera"), nullptr);
+  ASSERT_EQ(Scene().Resolve(root), &Carousel().GetObject());
+  EXPECT_NE(Scene().Resolve(item), nullptr);
+  EXPECT_EQ(Carousel().current, 1);
+  // It goes on working, before the new scene's camera.
+  harness_->Step();
+  EXPECT_EQ(FrontItem(), 1);
+  EXPECT_NEAR(OnScreen(ItemMiddle(1)).x, Scene().ScreenSize().x * 0.5f, 1.0f);
+  Carousel().Next();
+  harness_->Step(30);
+  EXPECT_EQ(focus_, (std::vector<int>{1, 2}));
+
+  Scene().Remove(Carousel().GetObject());
+  carousel_ = nullptr;
+  harness_->Step();
+  EXPECT_EQ(Scene().Resolve(root), nullptr);
+  EXPECT_EQ(Scene().Resolve(item), nullptr);
+  // The shop scene again brings a fresh carousel.
+  ASSERT_TRUE(Scene().LoadNow(0));
+  SkinCarousel* fresh = harness_->Get<SkinCarousel>("Shop");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->current, 0);
+  EXPECT_FALSE(fresh->open);
+}
+
+TEST(SkinCarouselLoad, BadFieldsRefuseTheTemplate) {
+  struct Case {
+    const char* json;
+    const char* field;
+  };
+  const Case cases[] = {
+      {R"({"items": 3})", "items"},
+      {R"({"items": [ 1 ]})", "items"},
+      {R"({"items": [ { "value": "cheap" } ]})", "items"},
+      {R"({"distance": 0})", "distance"},
+      {R"({"itemScale": -1})", "itemScale"},
+      {R"({"openTime": -0.1})", "openTime"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const nlohmann::json j = nlohmann::json::parse(c.json);
+    engine::Fields fields(j, "SkinCarousel");
+    SkinCarousel carousel;
+    carousel.Load(fields);
+    ASSERT_FALSE(fields.Ok());
+    EXPECT_NE(fields.Errors().front().find(c.field), std::string::npos) << fields.Errors().front();
+  }
+}
+
+TEST(SkinCarouselCode, ItemsFilledInCodeAndAMissingFigure) {
+  engine::Harness::Options options;
+  options.loadScene = false;
+  engine::Harness h(options);
+  Object& root = h.GetScene().CreateObject("Shop");
+  SkinCarousel& carousel = root.AddComponent<SkinCarousel>();
+  carousel.items.resize(3);
+  carousel.items[1].locked = true;
+  carousel.items[2].figureTemplate = "Prefab/NoSuchFigure";  // logged; the place stays empty
+  carousel.Rebuild();
+  h.Step();
+  EXPECT_TRUE(root.KeepOnLoad());
+  for (int i = 0; i < 3; ++i) {
+    Object* item = h.GetScene().Resolve(carousel.items[i].object);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->FindChild("Stand")->FindChild("Figure"), nullptr);
+    EXPECT_EQ(item->FindChild("Padlock")->ActiveSelf(), i == 1);
+  }
+  std::vector<int> focus;
+  carousel.onFocus = [&](int n) { focus.push_back(n); };
+  carousel.Toggle();
+  h.Step(20);  // no camera: the ring opens where its object is
+  EXPECT_FLOAT_EQ(carousel.OpenAmount(), 1.0f);
+  EXPECT_EQ(root.Position(), glm::vec3(0.0f));
+  carousel.Previous();
+  h.Step(30);
+  EXPECT_EQ(focus, (std::vector<int>{0, 2}));
+}
+
+}  // namespace
