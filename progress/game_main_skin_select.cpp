@@ -7,6 +7,7 @@
 // returns to the title, where the runner is spawned again in the chosen skin.
 #include "director/game_main.h"
 
+#include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/services/skin_carousel.h"
@@ -43,8 +44,12 @@ void GameMain::SubUpdateSkinSelectUI(int num) {
   if (!carousel) return;
   const engine::SkinItem* item = carousel->CurrentItem();
   if (!item) return;
-  const bool locked = num >= 0 && num < static_cast<int>(carousel->items.size()) && carousel->items[num].locked;
-  if (locked) {
+  if (num < 0 || num >= static_cast<int>(carousel->items.size())) {
+    // The carousel only reports its own items; anything else leaves the panel as it is.
+    LOG_ERROR("GameCb: no skin item %d to show in the shop", num);
+    return;
+  }
+  if (carousel->items[num].locked) {
     SubShowUi(Slot(UI_NAME::BUTTON_SKIN_OK), false);
     SubShowUi(Slot(UI_NAME::BUTTON_SKIN_PURCHASE), true);
     SubSetUiText(Slot(UI_NAME::TEXT_SKIN_PRICE), std::to_string(item->value));
