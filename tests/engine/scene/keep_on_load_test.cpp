@@ -63,6 +63,7 @@ class KeepOnLoadTest : public ::testing::Test {
     return menu;
   }
 
+  Counts kept_;  // declared before the scene: outlives what the scene still holds at its end
   Scene scene_;
   int loads_ = 0;
 };
@@ -129,8 +130,7 @@ TEST_F(KeepOnLoadTest, LoadsKeepOnlyFlaggedRootsAndTheirChildren) {
 }
 
 TEST_F(KeepOnLoadTest, KeptRootLastsThroughSeveralLoadsAndComesFirstByName) {
-  Counts counts;
-  Object& menu = MakeMenu(counts, true);
+  Object& menu = MakeMenu(kept_, true);
   const ObjectHandle handle = menu.Handle();
   for (int i = 1; i <= 3; ++i) ASSERT_TRUE(scene_.LoadNow(i));
   EXPECT_EQ(scene_.Resolve(handle), &menu);
