@@ -66,17 +66,17 @@ AdServiceSettings& DefaultAdServiceSettings() {
   return settings;
 }
 
-bool ParseAdFill(const std::string& spec, AdServiceSettings& settings) {
+bool ParseAdFill(const std::string& fillText, AdServiceSettings& settings) {
   AdFill all;
-  if (ParseFillMode(spec, all)) {
+  if (ParseFillMode(fillText, all)) {
     for (AdFill& f : settings.fill) f = all;
     return true;
   }
   AdFill parsed[3] = {settings.fill[0], settings.fill[1], settings.fill[2]};
   size_t start = 0;
-  while (start <= spec.size()) {
-    const size_t comma = spec.find(',', start);
-    const std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  while (start <= fillText.size()) {
+    const size_t comma = fillText.find(',', start);
+    const std::string item = fillText.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t eq = item.find('=');
     if (eq == std::string::npos) return false;
     const std::string format = item.substr(0, eq);

@@ -117,7 +117,7 @@ struct AdServiceSettings {
 AdServiceSettings& DefaultAdServiceSettings();
 // Reads a fill: "fill" | "none" | "fail-show" for every format, or a list
 // such as "banner=none,rewarded=fail-show". False (settings untouched) if bad.
-bool ParseAdFill(const std::string& spec, AdServiceSettings& settings);
+bool ParseAdFill(const std::string& fillText, AdServiceSettings& settings);
 
 class AdService : public SceneSystem {
  public:

@@ -323,7 +323,7 @@ TEST_F(AdServiceTest, InitializeCompletesBetweenFrames) {
 
 TEST(AdServiceConfig, ParsesFills) {
   struct Case {
-    const char* spec;
+    const char* fillText;
     bool ok;
     AdFill banner, interstitial, rewarded;
   } cases[] = {
@@ -338,9 +338,9 @@ TEST(AdServiceConfig, ParsesFills) {
       {"banner=none,", false, AdFill::Fill, AdFill::Fill, AdFill::Fill},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.fillText);
     engine::AdServiceSettings s;
-    EXPECT_EQ(engine::ParseAdFill(c.spec, s), c.ok);
+    EXPECT_EQ(engine::ParseAdFill(c.fillText, s), c.ok);
     EXPECT_EQ(s.fill[0], c.banner);
     EXPECT_EQ(s.fill[1], c.interstitial);
     EXPECT_EQ(s.fill[2], c.rewarded);
