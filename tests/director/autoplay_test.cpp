@@ -148,6 +148,27 @@ TEST(Executable, HeadlessAutoplayClearsStageOne) {
   ExpectFirstStageCleared(report);
 }
 
+// Three cleared stages lead into a bonus stage, which the autoplayer plays
+// from its title to its result; the stage after it is a normal one again.
+TEST(Executable, AutoplayPlaysABonusStageFromTitleToResult) {
+  if (Executable().empty()) GTEST_SKIP() << "the game is not built beside the tests";
+  json report;
+  ASSERT_EQ(RunGame("--headless --autoplay --frames 9000 --network online", report), 0);
+  const json& runs = report["runs"];
+  ASSERT_GE(runs.size(), 5u) << report.dump();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(runs[i]["bonus"], false) << i;
+    EXPECT_EQ(runs[i]["end"], "clear") << i;
+  }
+  EXPECT_EQ(runs[3]["bonus"], true);
+  EXPECT_EQ(runs[3]["end"], "clear");
+  EXPECT_GT(runs[3]["claim"].get<int>(), 0) << "the bonus run pays for its distance and its strikes";
+  // A bonus stage does not advance the stage number: the next run replays 4.
+  EXPECT_EQ(runs[3]["stage"], 4);
+  EXPECT_EQ(runs[4]["bonus"], false);
+  EXPECT_EQ(runs[4]["stage"], 4);
+}
+
 TEST(Executable, StageAndNetworkOptions) {
   if (Executable().empty()) GTEST_SKIP() << "the game is not built beside the tests";
   json report;
