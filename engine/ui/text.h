@@ -8,7 +8,8 @@
 // right) and vertically (top, middle, bottom); lines may run outside the box.
 // An optional outline (drawn around every glyph) and an optional drop shadow
 // (one copy offset by shadowOffset reference pixels, y up) come from the
-// element itself.
+// element itself; their alpha is multiplied by the text colour's, so a text
+// faded out (an animated alpha) takes its outline and shadow with it.
 //
 // The "Text_Shadow" pattern: a child object named "Text_Shadow" (a second
 // Text) draws, with its own children, BEFORE its parent, so the shadow reads

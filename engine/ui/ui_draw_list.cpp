@@ -133,12 +133,14 @@ void UiDrawList::BuildOnce(const Scene& scene, const glm::ivec2& screen, Font* f
           }
         };
         const glm::vec2 flip(n.layout.frame.scale.x * k, -n.layout.frame.scale.y * k);  // units to pixels, y down
-        if (text->shadowOffset != glm::vec2(0.0f)) emit(text->shadowOffset * flip, text->shadowColor * n.tint);
+        // Outline and shadow fade with the text.
+        const glm::vec4 fade(1.0f, 1.0f, 1.0f, text->color.a);
+        if (text->shadowOffset != glm::vec2(0.0f)) emit(text->shadowOffset * flip, text->shadowColor * fade * n.tint);
         if (text->outlineWidth > 0.0f) {
           const float w = text->outlineWidth * pxPerUnit;
           const float d = w * 0.7071f;
           const glm::vec2 dirs[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {d, -d}, {-d, d}, {-d, -d}};
-          for (const glm::vec2& dir : dirs) emit(dir, text->outlineColor * n.tint);
+          for (const glm::vec2& dir : dirs) emit(dir, text->outlineColor * fade * n.tint);
         }
         emit(glm::vec2(0.0f), text->color * n.tint);
       }
