@@ -28,6 +28,8 @@ const char* const kWords[GameMain::COMBO_MAX] = {"GOOD",        "NICE",         
                                                  "FANTASTIC!!!", "MARVELOUS!!!", "AWESOME!!!!"};
 
 constexpr int kCoinCap = 999999;
+// Seconds: the slack the scene clock's waits allow for float frame times.
+constexpr double kClockTolerance = 1e-6;
 
 // Hue, saturation, value (0 to 1) to an opaque colour.
 glm::vec4 FromHsv(float h, float s, float v) {
@@ -63,6 +65,14 @@ static engine::Object* PlaceEvaluationText(engine::Scene& scene, engine::Object*
   return copy;
 }
 
+// Plays the copy's state from its start and poses it at once: the copy would
+// otherwise be drawn for one frame as the template stands, before its
+// animator's first update.
+static void PlayFromFirstPose(engine::Object* copy, const char* state) {
+  engine::Animator* a = copy->GetComponent<engine::Animator>();
+  if (a && a->PlayFromStart(state)) a->Advance(0.0f);
+}
+
 void GameMain::SubStartEvaluationText() {
   engine::Object* copy = PlaceEvaluationText(GetScene(), Canvas(CANVAS_NAME::IS_GAME_MAIN));
   if (copy) {
@@ -71,7 +81,7 @@ void GameMain::SubStartEvaluationText() {
       t->SetText(kWords[combo]);
       t->SetColor(FromHsv(0.9f + (-0.125f * static_cast<float>(combo)) * 0.9f, 1.0f, 1.0f));
     }
-    if (engine::Animator* a = copy->GetComponent<engine::Animator>()) a->PlayFromStart("Evaluation Text Animation");
+    PlayFromFirstPose(copy, "Evaluation Text Animation");
   }
   ++evaluation[combo];
   if (combo + 1 <= COMBO_MAX - 1) ++combo;
@@ -85,7 +95,7 @@ void GameMain::SubStartFailText() {
     t->SetText("OOPS...");
     t->SetColor({0.5f, 0.5f, 0.5f, 1.0f});
   }
-  if (engine::Animator* a = copy->GetComponent<engine::Animator>()) a->PlayFromStart("Evaluation Text Animation2");
+  PlayFromFirstPose(copy, "Evaluation Text Animation2");
 }
 
 void GameMain::SubSetResultWindowText(bool clear) {
@@ -122,14 +132,19 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
   const int total = claim + bonusClaim;
   f_CoroutineStart = true;
 
+  // The timers add frame times as the scene clock does and end a phase with
+  // the clock's tolerance, so sixty 1/60 s frames make one second.
+  const double length = 1.0;
+  auto over = [&](double timer) { return timer + kClockTolerance >= length; };
+
   // Phase A: the claim grows to the total (at once without a bonus).
-  float timer = 0.0f;
-  const float length = 1.0f;
+  double timer = 0.0;
   while (true) {
     timer += GetScene().DeltaTime();
-    const float v = static_cast<float>(claim) + static_cast<float>(total - claim) * timer / length;
+    const float v = static_cast<float>(claim) +
+                    static_cast<float>(total - claim) * static_cast<float>(timer) / static_cast<float>(length);
     SubSetUiText(claimText, std::to_string(static_cast<long long>(v)));
-    if (v == static_cast<float>(total) || timer >= length) {
+    if (v == static_cast<float>(total) || over(timer)) {
       SubSetUiText(claimText, std::to_string(total));
       co_await engine::WaitSeconds(0.5f);
       break;
@@ -138,15 +153,18 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
   }
 
   // Phase B: the claim runs down into the balance.
-  timer = 0.0f;
+  timer = 0.0;
   co_await engine::WaitFrame();
   while (true) {
     timer += GetScene().DeltaTime();
-    const float t = timer / length;
-    SubSetUiText(coinText, std::to_string(static_cast<long long>(static_cast<float>(coin) + total * t)));
+    const float t = static_cast<float>(timer / length);
+    // In double: a balance past 2^24 (the default is 5 x 2^24) would count in
+    // steps of 8 in single precision.
+    SubSetUiText(coinText, std::to_string(static_cast<long long>(static_cast<double>(coin) +
+                                                                 static_cast<double>(total) * static_cast<double>(t))));
     const float w = static_cast<float>(total) + (0.0f - static_cast<float>(total)) * t;
     SubSetUiText(claimText, std::to_string(static_cast<long long>(w)));
-    if (w == 0.0f || timer >= length) {
+    if (w == 0.0f || over(timer)) {
       SubSetUiText(coinText, std::to_string(static_cast<long long>(coin) + total));
       SubSetUiText(claimText, "0");
       co_await engine::WaitSeconds(1.0f);
