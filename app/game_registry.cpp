@@ -14,6 +14,7 @@
 #include "actors/cont_reaper_animation.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
+#include "director/debug_panel.h"
 #include "director/game_main.h"
 #include "engine/app/command_line.h"
 #include "engine/app/engine.h"
@@ -154,6 +155,8 @@ void AttachGame(engine::Engine& engine, const GameSettings& settings) {
       if (engine::Store* store = e.GetStore()) store->SetInt("STAGE", stage);
     });
   }
+
+  if (settings.debug) OfferDebugPanel(engine);
 
   auto recorder = std::make_shared<RunRecorder>();
   engine.AddInputFeeder([recorder](engine::Engine& e) { recorder->Attach(e); });

@@ -28,7 +28,8 @@ void RegisterGameComponents();
 // Declares the game's own command-line options.
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings);
 // Hooks the game into an engine, before Init or before its first frame: the
-// network mode, the stage choice, the run report section and the autoplayer.
+// network mode, the stage choice, the debug panel (with debug), the run
+// report section and the autoplayer.
 void AttachGame(engine::Engine& engine, const GameSettings& settings);
 
 }  // namespace game
