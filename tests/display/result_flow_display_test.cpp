@@ -1,0 +1,302 @@
+// A whole run in a real window on the virtual display, played by the
+// built-in autoplayer with fixed 1/60 s frames: the title's sky, the grey sky
+// of time control while the runner holds, and the result window with its
+// coin count, captured to PNGs and checked by pixel. The screenshots are
+// kept as artefacts in artefacts/display/ under the test's working folder
+// (the build tree's tests/ folder under CTest); their paths are printed.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_registry.h"
+#include "director/game_main.h"
+#include "engine/app/engine.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/text.h"
+#include "services/fade_manager.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r = -1, g = -1, b = -1;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+
+  Rgb At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+  // Pixels within `tolerance` (per channel) of c.
+  int Count(Rgb c, int tolerance = 2) const {
+    int n = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const Rgb p = At(x, y);
+        n += std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
+      }
+    }
+    return n;
+  }
+};
+
+Picture ReadPng(const std::string& path) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
+  if (!data) return {};
+  p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 2) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ") is not (" << want.r
+                                       << ", " << want.g << ", " << want.b << ")";
+}
+
+std::string ArtefactFolder() {
+  const fs::path folder = fs::absolute("artefacts/display");
+  fs::create_directories(folder);
+  return folder.string();
+}
+
+// The game in a 540 x 960 window, stepped by the test at exactly 1/60 s.
+class WindowRun {
+ public:
+  explicit WindowRun(AutoplayMode autoplay, int stage = 0) : dataDir_(engine::MakeTempFolder("stillstep-display-")) {
+    RegisterGameComponents();
+    FadeManager::ResetClassState();
+    engine::EngineSettings s;
+    s.seed = 1;
+    s.dataDir = dataDir_;
+    s.width = 540;
+    s.height = 960;
+    engine_ = std::make_unique<engine::Engine>(s);
+    GameSettings g;
+    g.autoplay = autoplay;
+    g.network = NetworkMode::Online;
+    g.stage = stage;
+    AttachGame(*engine_, g);
+    ok_ = engine_->Init(&error_);
+  }
+  ~WindowRun() {
+    engine_.reset();
+    engine::RemoveFolder(dataDir_);
+  }
+
+  bool Ok() const { return ok_; }
+  const std::string& Error() const { return error_; }
+  engine::Scene& Scene() { return engine_->GetScene(); }
+  GameMain& Director() { return *Scene().Find("GameCb")->GetComponent<GameMain>(); }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine_->Step(1.0f / 60.0f);
+  }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      Step();
+      if (done()) return true;
+    }
+    return false;
+  }
+  // Captures the next drawn frame to artefacts/display/<name>.png.
+  std::string Capture(const std::string& name) {
+    const std::string path = ArtefactFolder() + "/" + name + ".png";
+    fs::remove(path);
+    engine_->RequestScreenshot(path);
+    Step();
+    std::printf("artefact: %s\n", path.c_str());
+    return path;
+  }
+  std::string UiText(UI_NAME slot) {
+    engine::Object* o = Director().Ui(Slot(slot));
+    const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    return t ? t->GetText() : "<none>";
+  }
+
+ private:
+  std::string dataDir_;
+  std::unique_ptr<engine::Engine> engine_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+const Rgb kTitleSky{96, 227, 255};
+const Rgb kTimeControlSky{160, 160, 160};
+const Rgb kWindowPaper{255, 250, 237};  // the result window's face (1, 0.98, 0.93)
+const Rgb kHeader{250, 153, 38};        // its headline band
+const Rgb kPerfectBadge{255, 77, 140};
+const Rgb kAdsButton{140, 77, 242};
+const Rgb kGoodPink{255, 0, 153};      // "GOOD": hue 0.9
+const Rgb kWordOutline{26, 26, 46};    // the evaluation words' outline
+const Rgb kOopsGrey{128, 128, 128};
+
+// Pixels of colour c inside the box [x0, x1) x [y0, y1).
+int CountIn(const Picture& p, Rgb c, int x0, int y0, int x1, int y1, int tolerance = 2) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const Rgb q = p.At(x, y);
+      n += std::abs(q.r - c.r) <= tolerance && std::abs(q.g - c.g) <= tolerance && std::abs(q.b - c.b) <= tolerance;
+    }
+  }
+  return n;
+}
+
+// The evaluation and fail texts under the play canvas.
+int Words(WindowRun& run) {
+  engine::Object* canvas = run.Director().Canvas(CANVAS_NAME::IS_GAME_MAIN);
+  int n = 0;
+  for (const engine::Object* c : canvas->Children()) n += c->Name() == "Text_Evaluation" && !c->PendingRemoval();
+  return n;
+}
+
+std::string NewestWord(WindowRun& run) {
+  engine::Object* canvas = run.Director().Canvas(CANVAS_NAME::IS_GAME_MAIN);
+  std::string word;
+  for (const engine::Object* c : canvas->Children()) {
+    if (c->Name() == "Text_Evaluation") word = c->GetComponent<engine::Text>()->GetText();
+  }
+  return word;
+}
+
+// Steps until a text `word` is placed; false if none came while `go_on` held.
+bool StepUntilWord(WindowRun& run, const std::string& word, const std::function<bool()>& go_on, int maxFrames) {
+  for (int i = 0; i < maxFrames && go_on(); ++i) {
+    const int before = Words(run);
+    run.Step();
+    if (Words(run) > before && NewestWord(run) == word) return true;
+  }
+  return false;
+}
+
+TEST(ResultFlowDisplay, TitleTimeControlWordsAndTheResultWindow) {
+  WindowRun run(AutoplayMode::Careful);
+  ASSERT_TRUE(run.Ok()) << run.Error();
+
+  // The title, once the fade-in is over.
+  ASSERT_TRUE(run.StepUntil([&] { return !FadeManager::isFadeIn && run.Director().status == GAME_STATUS::IS_TITLE; },
+                            120));
+  run.Step(10);
+  const Picture title = ReadPng(run.Capture("title"));
+  ASSERT_EQ(title.width, 540);
+  ASSERT_EQ(title.height, 960);
+  // Sky beside the road below the status bar, and a good share of the screen.
+  EXPECT_TRUE(Near(title.At(8, 120), kTitleSky));
+  EXPECT_GT(title.Count(kTitleSky), 540 * 960 / 10);
+  EXPECT_EQ(title.Count(kTimeControlSky), 0);
+
+  // Time control: the autoplayer holds with gauge left.
+  ASSERT_TRUE(run.StepUntil(
+      [&] {
+        const GameMain& d = run.Director();
+        return d.status == GAME_STATUS::IS_GAME_MAIN && d.f_Run && d.abilityTime < 90.0f && d.abilityTime > 10.0f;
+      },
+      3000));
+  const Picture slow = ReadPng(run.Capture("time_control"));
+  EXPECT_TRUE(Near(slow.At(8, 120), kTimeControlSky));
+  EXPECT_GT(slow.Count(kTimeControlSky), 540 * 960 / 20);
+  EXPECT_EQ(slow.Count(kTitleSky), 0);
+
+  // A near pass: "GOOD" pops up in its pink and has risen and faded,
+  // outline and all, 75 frames later. The words show in the upper half.
+  auto playing = [&] { return run.Director().status == GAME_STATUS::IS_GAME_MAIN; };
+  bool checkedFade = false;
+  for (int attempt = 0; attempt < 6 && !checkedFade; ++attempt) {
+    if (!StepUntilWord(run, "GOOD", playing, 3000)) break;
+    const int words = Words(run);
+    const Picture shown = ReadPng(run.Capture("word_good"));
+    EXPECT_GT(CountIn(shown, kGoodPink, 0, 60, 540, 480), 200);
+    run.Step(73);
+    if (Words(run) != words) continue;  // another word came: try the next GOOD
+    const Picture faded = ReadPng(run.Capture("word_good_faded"));
+    EXPECT_EQ(CountIn(faded, kGoodPink, 0, 60, 540, 480), 0);
+    EXPECT_LT(CountIn(faded, kWordOutline, 0, 60, 540, 480), 20);
+    checkedFade = true;
+  }
+  EXPECT_TRUE(checkedFade) << "no GOOD on its own in the whole stage";
+
+  // The result window, its reveal over (perfect: the stamp has landed).
+  ASSERT_TRUE(run.StepUntil([&] { return run.Director().status == GAME_STATUS::IS_GAME_CLEAR; }, 6000));
+  const bool perfect = run.Director().f_Perfect;
+  const int claim = run.Director().claim;
+  const int coin = run.Director().coin;
+  run.Step(3);
+  const Picture early = ReadPng(run.Capture("result_reveal"));
+  EXPECT_EQ(early.Count(kAdsButton), 0) << "the buttons come last";
+  run.Step(105);
+  const Picture window = ReadPng(run.Capture("result_window"));
+  EXPECT_EQ(run.UiText(UI_NAME::TEXT_RESULT), "GOAL!");
+  EXPECT_GT(window.Count(kWindowPaper), 540 * 960 / 10);
+  EXPECT_GT(window.Count(kHeader), 5000);
+  EXPECT_GT(window.Count(kAdsButton), 5000);
+  if (perfect) {
+    EXPECT_GT(window.Count(kPerfectBadge), 2000);
+  }
+  std::printf("perfect %d, claim %d\n", perfect ? 1 : 0, claim);
+
+  // The count (the autoplayer goes on without the advertisement): the status
+  // bar's coins run up visibly, frame by frame; one frame half-way is kept.
+  std::set<std::string> shown;
+  long long midCount = -1;
+  for (int i = 0; i < 900 && !run.Director().f_CoroutineFinish; ++i) {
+    const std::string text = run.UiText(UI_NAME::TEXT_COIN);
+    shown.insert(text);
+    const long long value = std::stoll(text);
+    if (midCount < 0 && value > coin + claim / 3 && value < coin + 2 * claim / 3) {
+      midCount = value;
+      run.Capture("result_count");
+    } else {
+      run.Step();
+    }
+  }
+  EXPECT_TRUE(run.Director().f_CoroutineFinish);
+  EXPECT_GT(shown.size(), 40u);
+  EXPECT_GT(midCount, 0) << "no frame showed the balance half-way";
+  std::printf("coin text half-way through the count: %lld\n", midCount);
+}
+
+TEST(ResultFlowDisplay, TheNewcomerMissesThenIsCaptured) {
+  WindowRun run(AutoplayMode::Hold, 5);
+  ASSERT_TRUE(run.Ok()) << run.Error();
+  auto before = [&] {
+    const GAME_STATUS s = run.Director().status;
+    return s != GAME_STATUS::IS_GAME_OVER && s != GAME_STATUS::IS_GAME_CLEAR;
+  };
+  ASSERT_TRUE(StepUntilWord(run, "OOPS...", before, 6000));
+  run.Step(8);
+  const Picture oops = ReadPng(run.Capture("word_oops"));
+  EXPECT_GT(CountIn(oops, kOopsGrey, 0, 60, 540, 480), 300);
+
+  ASSERT_TRUE(run.StepUntil([&] { return run.Director().status == GAME_STATUS::IS_GAME_OVER; }, 6000));
+  run.Step(90);
+  const Picture window = ReadPng(run.Capture("result_captured"));
+  EXPECT_EQ(run.UiText(UI_NAME::TEXT_RESULT), "CAPTURED");
+  EXPECT_GT(window.Count(kWindowPaper), 540 * 960 / 10);
+  EXPECT_EQ(window.Count(kAdsButton), 0) << "no advertisement after a catch";
+  EXPECT_EQ(window.Count(kPerfectBadge), 0);
+}
+
+}  // namespace
+}  // namespace game
