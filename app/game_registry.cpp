@@ -21,7 +21,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
 #include "engine/store/store.h"
 #include "obstacles/obstacle_components.h"
 #include "services/cont_ad_mob.h"
@@ -59,10 +58,6 @@ void RegisterGameComponents() {
   r.Register<ContCamera>("ContCamera");
   r.Register<ContAdMob>("ContAdMob");
   r.Register<Haptic>("Haptic");
-  // The carousel is a platform component; the game registers the stand-in.
-  r.Register<engine::SkinCarousel>("SkinCarousel")
-      .Operation("Next", &engine::SkinCarousel::Next)
-      .Operation("Previous", &engine::SkinCarousel::Previous);
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }
