@@ -30,6 +30,7 @@ class RigidBody;
 enum class MotionMode : uint8_t {
   Static,     // never moved since it joined: costs nothing per step
   Moving,     // moved by code at least once: follows its object, kinematic
+              // if solid (a trigger pushes nothing, so needs no velocity)
   Kinematic,  // a kinematic or fully frozen body: follows its object
   Dynamic,    // a simulated body: physics moves it, its object follows
 };
@@ -47,6 +48,7 @@ struct PhysicsEntry {
   Collider* collider = nullptr;
   RigidBody* body = nullptr;  // the body this collider shapes, if any
   int64_t order = 0;
+  size_t slot = 0;  // index in Impl::entries, which are in creation order
 
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> object;
@@ -79,6 +81,23 @@ struct PhysicsEntry {
   glm::vec3 poseScale{1.0f};
 };
 
+// Which overlap test a trigger pair gets (physics_overlap.cpp).
+enum class OverlapTest : uint8_t { BoxBox, SphereBox, BoxSphere };
+
+// Makes Bullet's usual algorithm for a pair of solids, and a plain overlap
+// test for a pair with a trigger (physics_overlap.cpp).
+class TriggerAwareCreateFunc final : public btCollisionAlgorithmCreateFunc {
+ public:
+  TriggerAwareCreateFunc(btCollisionAlgorithmCreateFunc* solid, OverlapTest test) : solid_(solid), test_(test) {}
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* w0,
+                                                 const btCollisionObjectWrapper* w1) override;
+
+ private:
+  btCollisionAlgorithmCreateFunc* solid_;
+  OverlapTest test_;
+};
+
 // A touching pair, lower creation order first.
 struct TouchPair {
   int64_t first = 0;   // creation orders of a and b, kept here for sorting
@@ -104,7 +123,7 @@ struct PhysicsWorld::Impl {
   btTransform ShapeTransform(const PhysicsEntry& e, const glm::vec3& position, const glm::quat& rotation) const;
 
   // Contacts (physics_world.cpp).
-  void FindTouching(std::vector<TouchPair>& out) const;
+  void FindTouching(std::vector<TouchPair>& out);
   void Scrub(const PhysicsEntry* e);
 
   btDefaultCollisionConfiguration config;
@@ -112,6 +131,11 @@ struct PhysicsWorld::Impl {
   // when they overlap); the dedicated one is exact and several times cheaper.
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
   btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+  // Box-box and sphere-box pairs with a trigger only ask whether they overlap.
+  TriggerAwareCreateFunc boxBoxAware{config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE),
+                                     OverlapTest::BoxBox};
+  TriggerAwareCreateFunc sphereBoxAware{&sphereBox, OverlapTest::SphereBox};
+  TriggerAwareCreateFunc boxSphereAware{&boxSphere, OverlapTest::BoxSphere};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -121,6 +145,9 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in creation order
   int64_t nextOrder = 0;
   std::vector<TouchPair> touching;  // after the last step's reports, sorted
+  std::vector<TouchPair> found;     // this step's, as FindTouching gathers them
+  std::vector<TouchPair> spare;     // storage for the next step's sorted list
+  std::vector<uint32_t> firsts;     // FindTouching's count of pairs per lower collider
   std::vector<TouchPair> exits;     // being delivered
   std::vector<TouchPair> enters;    // being delivered
 };

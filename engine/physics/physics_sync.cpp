@@ -64,11 +64,22 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const PhysicsEntry& e, const glm:
 void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e) {
   Collider& c = *e.collider;
   Object& object = c.GetObject();
+  const uint64_t stamp = object.ChangeStamp();
+  const bool bodyless = !e.body && (e.mode == MotionMode::Static || e.mode == MotionMode::Moving);
+  if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
+      c.version_ == e.shapeVersion) {
+    // Neither the object nor the collider changed since the last step (the
+    // road, mostly): nothing to apply, as the full path below would find.
+    if (e.mode == MotionMode::Moving && ++e.stillSteps == kSleepAfterStillSteps) {
+      e.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    return;
+  }
   RigidBody* rb = e.body;
   const bool enabled = c.Enabled();
   MotionMode mode = rb ? (rb->Simulated() ? MotionMode::Dynamic : MotionMode::Kinematic)
                        : (e.moved ? MotionMode::Moving : MotionMode::Static);
-  if (const uint64_t stamp = object.ChangeStamp(); stamp != e.poseStamp) {
+  if (stamp != e.poseStamp) {
     e.poseStamp = stamp;
     e.poseVisible = PoseOf(object, e.posePosition, e.poseRotation, e.poseScale);
   }
@@ -165,7 +176,13 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
   } else {
     o.setMassProps(0.0f, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_STATIC_OBJECT;
-    if (mode != MotionMode::Static) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    // Bullet works out a kinematic object's velocity each step, for the
+    // bodies it pushes and for RigidBody::Velocity; a moved trigger without a
+    // body pushes nothing and has no velocity to read, so it is moved as a
+    // still object that is awake.
+    if (mode == MotionMode::Kinematic || (mode == MotionMode::Moving && !trigger)) {
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
     o.setLinearVelocity(btVector3(0, 0, 0));
     o.setAngularVelocity(btVector3(0, 0, 0));
     group = trigger ? kGroupTrigger : kGroupFixed;

@@ -12,9 +12,12 @@ namespace engine {
 
 namespace {
 
-bool PairLess(const TouchPair& x, const TouchPair& y) {
-  return x.first != y.first ? x.first < y.first : x.second < y.second;
-}
+struct PairLessFn {
+  bool operator()(const TouchPair& x, const TouchPair& y) const {
+    return x.first != y.first ? x.first < y.first : x.second < y.second;
+  }
+};
+constexpr PairLessFn PairLess;
 
 bool SamePair(const TouchPair& x, const TouchPair& y) { return x.a == y.a && x.b == y.b; }
 
@@ -52,8 +55,9 @@ void Tell(Object& object, Collider& other, bool enter) {
 
 PhysicsWorld::Impl::Impl() {
   boxSphere.m_swapped = true;
-  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBoxAware);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphereAware);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBoxAware);
   world.setGravity(ToBt(gravity));
   // Only awake objects get their bounds refreshed; sleeping static blocks cost nothing.
   world.setForceUpdateAllAabbs(false);
@@ -68,8 +72,8 @@ PhysicsWorld::Impl::~Impl() {
   }
 }
 
-void PhysicsWorld::Impl::FindTouching(std::vector<TouchPair>& out) const {
-  out.clear();
+void PhysicsWorld::Impl::FindTouching(std::vector<TouchPair>& out) {
+  found.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -81,9 +85,22 @@ void PhysicsWorld::Impl::FindTouching(std::vector<TouchPair>& out) const {
     if (!touching) continue;
     if (&a->collider->GetObject() == &b->collider->GetObject()) continue;
     if (a->order > b->order) std::swap(a, b);
-    out.push_back(TouchPair{a->order, b->order, a, b});
+    found.push_back(TouchPair{a->order, b->order, a, b});
   }
-  std::sort(out.begin(), out.end(), PairLess);
+  // Sorted by counting the pairs of each lower collider (entries are in
+  // creation order), then by the other within each short run: a full sort of
+  // the few hundred pairs a road holds cost more than the rest of this.
+  firsts.assign(entries.size() + 1, 0);
+  for (const TouchPair& p : found) ++firsts[p.a->slot + 1];
+  for (size_t i = 1; i < firsts.size(); ++i) firsts[i] += firsts[i - 1];
+  out.resize(found.size());
+  for (const TouchPair& p : found) out[firsts[p.a->slot]++] = p;
+  for (size_t i = 1; i < out.size(); ++i) {
+    const TouchPair p = out[i];
+    size_t j = i;
+    for (; j > 0 && PairLess(p, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = p;
+  }
   out.erase(std::unique(out.begin(), out.end(), SamePair), out.end());
 }
 
@@ -139,7 +156,7 @@ void PhysicsWorld::Step(float dt) {
   w.world.stepSimulation(kFixedStep, 0, kFixedStep);
   w.WriteBack();
 
-  std::vector<TouchPair> now;
+  std::vector<TouchPair> now = std::move(w.spare);  // the list of two steps ago, reused
   w.FindTouching(now);
   w.exits.clear();
   w.enters.clear();
@@ -147,6 +164,7 @@ void PhysicsWorld::Step(float dt) {
                       PairLess);
   std::set_difference(now.begin(), now.end(), w.touching.begin(), w.touching.end(), std::back_inserter(w.enters),
                       PairLess);
+  w.spare = std::move(w.touching);
   w.touching = std::move(now);
   Deliver(false);
   Deliver(true);
@@ -181,6 +199,7 @@ void PhysicsWorld::Add(Collider& collider) {
   auto entry = std::make_unique<PhysicsEntry>();
   entry->collider = &collider;
   entry->order = impl_->nextOrder++;
+  entry->slot = impl_->entries.size();
   collider.world_ = this;
   collider.entry_ = entry.get();
   collider.order_ = entry->order;
@@ -207,7 +226,9 @@ void PhysicsWorld::Remove(Collider& collider) {
     e->body->pushes_.clear();
   }
   auto& entries = impl_->entries;
-  entries.erase(std::find_if(entries.begin(), entries.end(), [e](const auto& p) { return p.get() == e; }));
+  const size_t slot = e->slot;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(slot));
+  for (size_t i = slot; i < entries.size(); ++i) entries[i]->slot = i;
 }
 
 void PhysicsWorld::Add(RigidBody& body) {
