@@ -24,6 +24,7 @@
 namespace engine {
 
 class Collider;
+class Object;
 class RigidBody;
 
 // How Bullet moves an entry.
@@ -49,6 +50,9 @@ struct PhysicsEntry {
   RigidBody* body = nullptr;  // the body this collider shapes, if any
   int64_t order = 0;
   size_t slot = 0;  // index in Impl::entries, which are in creation order
+  // The object's change stamp when its pose was last read (below); kept with
+  // the fields every step compares, most of them for colliders that never move.
+  uint64_t poseStamp = 0;
 
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> object;
@@ -72,13 +76,21 @@ struct PhysicsEntry {
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-  // The object's pose as last read, valid while its change stamp stays put:
-  // most colliders (the road) never move, so their walk up the parents is skipped.
-  uint64_t poseStamp = 0;
+  // The object's pose as last read, valid while poseStamp stays put: most
+  // colliders (the road) never move, so their walk up the parents is skipped.
   bool poseVisible = false;
   glm::vec3 posePosition{0.0f};
   glm::quat poseRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 poseScale{1.0f};
+  // The parent's pose as last read (0: not read), which most moved objects
+  // share with the step before: only their own transform changed.
+  const Object* parent = nullptr;
+  uint64_t parentStamp = 0;
+  bool parentVisible = false;
+  bool parentDeep = false;  // the object's chain is too long to walk
+  glm::vec3 parentPosition{0.0f};
+  glm::quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 parentScale{1.0f};
 };
 
 // Which overlap test a trigger pair gets (physics_overlap.cpp).

@@ -45,9 +45,11 @@ btScalar Hair(const btVector3& a, const btVector3& b) {
 // their world transforms and half extents with margin. Bullet counts a face
 // axis as separating on any positive gap and an edge-edge axis on a gap
 // above SIMD_EPSILON, with nearly parallel edges given a little slack.
+// Whether the call was close is worked out only when `Judge` asks for it.
+template <bool Judge>
 Verdict CompareBoxes(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
   Verdict v;
-  const btScalar hair = Hair(ta.getOrigin(), tb.getOrigin());
+  const btScalar hair = Judge ? Hair(ta.getOrigin(), tb.getOrigin()) : 0;
   const btMatrix3x3& ma = ta.getBasis();
   const btMatrix3x3& mb = tb.getBasis();
   const btVector3 p = tb.getOrigin() - ta.getOrigin();
@@ -64,7 +66,7 @@ Verdict CompareBoxes(const btTransform& ta, const btVector3& ha, const btTransfo
   }
   btScalar shallowest = -SIMD_INFINITY;  // the least penetration over the face axes
   auto face = [&](btScalar gap) {
-    v.close = v.close || std::fabs(gap) <= hair;
+    if (Judge) v.close = v.close || std::fabs(gap) <= hair;
     shallowest = btMax(shallowest, gap);
     return gap > 0;
   };
@@ -89,12 +91,15 @@ Verdict CompareBoxes(const btTransform& ta, const btVector3& ha, const btTransfo
       const btScalar reach = a[kLo[i]] * q[kHi[i]][j] + a[kHi[i]] * q[kLo[i]][j] + b[kLo[j]] * q[i][kHi[j]] +
                              b[kHi[j]] * q[i][kLo[j]];
       const btScalar gap = std::fabs(across) - reach;  // unscaled by the axis length, as Bullet has it
-      // Near the threshold (sums of the same terms round alike, allow a few
-      // steps), or edges meeting less than a hair deep.
-      const btScalar rounding = btScalar(1e-5f) * (std::fabs(pp[i2] * r[i1][j]) + std::fabs(pp[i1] * r[i2][j]) + reach);
-      const btScalar length = btSqrt(r[i1][j] * r[i1][j] + r[i2][j] * r[i2][j]);
-      v.close = v.close || std::fabs(gap - SIMD_EPSILON) <= rounding ||
-                (length > SIMD_EPSILON && gap > -hair * length && gap <= SIMD_EPSILON);
+      if (Judge) {
+        // Near the threshold (sums of the same terms round alike, allow a
+        // few steps), or edges meeting less than a hair deep.
+        const btScalar rounding =
+            btScalar(1e-5f) * (std::fabs(pp[i2] * r[i1][j]) + std::fabs(pp[i1] * r[i2][j]) + reach);
+        const btScalar length = btSqrt(r[i1][j] * r[i1][j] + r[i2][j] * r[i2][j]);
+        v.close = v.close || std::fabs(gap - SIMD_EPSILON) <= rounding ||
+                  (length > SIMD_EPSILON && gap > -hair * length && gap <= SIMD_EPSILON);
+      }
       if (gap > SIMD_EPSILON) return v;
     }
   }
@@ -105,7 +110,8 @@ Verdict CompareBoxes(const btTransform& ta, const btVector3& ha, const btTransfo
 
 // A sphere against a box as Bullet's sphere-box test sees it: the box shrunk
 // by its margin, grown back by a ball of that margin (corners rounded).
-Verdict CompareSphereBox(const btVector3& centre, btScalar radius, const btTransform& box, const btBoxShape& shape) {
+Verdict CompareSphereBox(const btVector3& centre, btScalar radius, const btTransform& box, const btBoxShape& shape,
+                         bool judge) {
   Verdict v;
   const btVector3& half = shape.getHalfExtentsWithoutMargin();
   const btVector3 local = box.invXform(centre);
@@ -121,7 +127,7 @@ Verdict CompareSphereBox(const btVector3& centre, btScalar radius, const btTrans
     return v;
   }
   const btScalar distance = btSqrt(gap2) - reach;
-  v.close = std::fabs(distance) <= Hair(centre, box.getOrigin());
+  v.close = judge && std::fabs(distance) <= Hair(centre, box.getOrigin());
   v.overlap = distance <= 0;
   v.distance = btMin(distance, btScalar(0));
   return v;
@@ -144,11 +150,12 @@ class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
   void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                         const btDispatcherInfo& info, btManifoldResult* out) override {
     if (!manifold_) return;
-    Verdict v = Compare(w0, w1);
     // Two still colliders meet once, when the later one is placed, and keep
     // the answer (which road blocks a danger area darkens): a close call
     // there goes exactly as Bullet's own test would have it.
-    if (v.close && Still(w0) && Still(w1)) v = AskBullet(w0, w1, info);
+    const bool still = Still(w0) && Still(w1);
+    Verdict v = Compare(w0, w1, still);
+    if (v.close) v = AskBullet(w0, w1, info);
     if (!v.overlap) {
       if (manifold_->getNumContacts() > 0) manifold_->clearManifold();
       return;
@@ -176,19 +183,24 @@ class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
     return e && e->mode == MotionMode::Static;
   }
 
-  Verdict Compare(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const {
+  // `judge`: whether to work out if the call was close.
+  Verdict Compare(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, bool judge) const {
     if (test_ == OverlapTest::BoxBox) {
       const auto* b0 = static_cast<const btBoxShape*>(w0->getCollisionShape());
       const auto* b1 = static_cast<const btBoxShape*>(w1->getCollisionShape());
-      return CompareBoxes(w0->getWorldTransform(), b0->getHalfExtentsWithMargin(), w1->getWorldTransform(),
-                          b1->getHalfExtentsWithMargin());
+      const btTransform& t0 = w0->getWorldTransform();
+      const btTransform& t1 = w1->getWorldTransform();
+      const btVector3 h0 = b0->getHalfExtentsWithMargin();
+      const btVector3 h1 = b1->getHalfExtentsWithMargin();
+      return judge ? CompareBoxes<true>(t0, h0, t1, h1) : CompareBoxes<false>(t0, h0, t1, h1);
     }
     const bool sphereFirst = test_ == OverlapTest::SphereBox;
     const btCollisionObjectWrapper* sw = sphereFirst ? w0 : w1;
     const btCollisionObjectWrapper* bw = sphereFirst ? w1 : w0;
     const auto* sphere = static_cast<const btSphereShape*>(sw->getCollisionShape());
     const auto* box = static_cast<const btBoxShape*>(bw->getCollisionShape());
-    return CompareSphereBox(sw->getWorldTransform().getOrigin(), sphere->getRadius(), bw->getWorldTransform(), *box);
+    return CompareSphereBox(sw->getWorldTransform().getOrigin(), sphere->getRadius(), bw->getWorldTransform(), *box,
+                            judge);
   }
 
   // Bullet's own test of a pair meeting for the first time, on a manifold of

@@ -12,15 +12,25 @@ namespace engine {
 
 namespace {
 
+// One step down a chain of parents: `o`'s local transform on its parent's pose.
+inline void Compose(const Object& o, glm::vec3& position, glm::quat& rotation, glm::vec3& scale) {
+  position += rotation * (scale * o.LocalPosition());
+  rotation = rotation * o.LocalRotation();
+  scale *= o.LocalScale();
+}
+
 btVector3 Factor(Freeze set, Freeze x, Freeze y, Freeze z) {
   return btVector3(HasFreeze(set, x) ? 0.0f : 1.0f, HasFreeze(set, y) ? 0.0f : 1.0f, HasFreeze(set, z) ? 0.0f : 1.0f);
 }
 
+constexpr int kMaxDepth = 32;
+
 // An object's world pose as physics sees it, in one walk up its parents:
 // false if it or a parent is hidden. Rotation and scale compose like the
 // object's own world values (a rotated parent's uneven scale shears nothing).
-bool PoseOf(const Object& object, glm::vec3& position, glm::quat& rotation, glm::vec3& scale) {
-  constexpr int kMaxDepth = 32;
+// `depth`, if given, receives the length of the chain.
+bool PoseOf(const Object& object, glm::vec3& position, glm::quat& rotation, glm::vec3& scale,
+            int* depthOut = nullptr) {
   const Object* chain[kMaxDepth];
   int depth = 0;
   for (const Object* o = &object; o; o = o->Parent()) {
@@ -28,6 +38,7 @@ bool PoseOf(const Object& object, glm::vec3& position, glm::quat& rotation, glm:
     if (depth < kMaxDepth) chain[depth] = o;
     ++depth;
   }
+  if (depthOut) *depthOut = depth;
   if (depth > kMaxDepth) {
     position = object.Position();
     rotation = object.Rotation();
@@ -38,12 +49,30 @@ bool PoseOf(const Object& object, glm::vec3& position, glm::quat& rotation, glm:
   position = root.LocalPosition();
   rotation = root.LocalRotation();
   scale = root.LocalScale();
-  for (int i = depth - 2; i >= 0; --i) {
-    const Object& o = *chain[i];
-    position += rotation * (scale * o.LocalPosition());
-    rotation = rotation * o.LocalRotation();
-    scale *= o.LocalScale();
+  for (int i = depth - 2; i >= 0; --i) Compose(*chain[i], position, rotation, scale);
+  return true;
+}
+
+// PoseOf for an entry's object, reusing the pose of its parent while the
+// parent's stamp stays put (an obstacle's body moved under a still frame):
+// the same sums in the same order, so the same values.
+bool EntryPose(PhysicsEntry& e, const Object& object) {
+  const Object* parent = object.Parent();
+  if (!parent) return PoseOf(object, e.posePosition, e.poseRotation, e.poseScale);
+  if (const uint64_t stamp = parent->ChangeStamp(); stamp != e.parentStamp || parent != e.parent) {
+    e.parent = parent;
+    e.parentStamp = stamp;
+    int depth = 0;
+    e.parentVisible = PoseOf(*parent, e.parentPosition, e.parentRotation, e.parentScale, &depth);
+    e.parentDeep = depth >= kMaxDepth;
   }
+  // Past the depth limit PoseOf reads the object's own world values.
+  if (e.parentDeep) return PoseOf(object, e.posePosition, e.poseRotation, e.poseScale);
+  if (!e.parentVisible || !object.ActiveSelf()) return false;
+  e.posePosition = e.parentPosition;
+  e.poseRotation = e.parentRotation;
+  e.poseScale = e.parentScale;
+  Compose(object, e.posePosition, e.poseRotation, e.poseScale);
   return true;
 }
 
@@ -81,7 +110,7 @@ void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e) {
                        : (e.moved ? MotionMode::Moving : MotionMode::Static);
   if (stamp != e.poseStamp) {
     e.poseStamp = stamp;
-    e.poseVisible = PoseOf(object, e.posePosition, e.poseRotation, e.poseScale);
+    e.poseVisible = EntryPose(e, object);
   }
   const glm::vec3 position = e.posePosition, scale = e.poseScale;
   const glm::quat rotation = e.poseRotation;
