@@ -47,6 +47,7 @@ enum FilterGroup : int {
 
 struct PhysicsEntry {
   Collider* collider = nullptr;
+  const Object* owner = nullptr;  // the collider's object, which never changes
   RigidBody* body = nullptr;  // the body this collider shapes, if any
   int64_t order = 0;
   size_t slot = 0;  // index in Impl::entries, which are in creation order
@@ -118,12 +119,30 @@ struct TouchPair {
   PhysicsEntry* b = nullptr;
 };
 
+// The dynamics world, told which of its objects may be awake: the road's
+// still colliders sleep for good once they have met their neighbours, so
+// Bullet's own walks over every object at each step (bounds, kinematic
+// velocities) visit only the others. The rest of the step is Bullet's.
+class StepWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Refreshes the bounds of the awake objects among `lively`, as Bullet
+  // would for every awake object.
+  void updateAabbs() override;
+  // Works out the velocities of the awake kinematic objects among `lively`.
+  void saveKinematicState(btScalar timeStep) override;
+
+  // Every object that may be awake, in the world's own order (Impl keeps it).
+  std::vector<btCollisionObject*> lively;
+};
+
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
   // Step parts (physics_sync.cpp).
   void Sync();
+  void ListLively();
   void SyncEntry(PhysicsEntry& e);
   void Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger, bool collides,
                const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
@@ -151,7 +170,8 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
+  bool livelyChanged = true;  // world.lively needs making again
 
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in creation order

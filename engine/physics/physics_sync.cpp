@@ -81,8 +81,38 @@ constexpr int kSleepAfterStillSteps = 30;
 
 }  // namespace
 
+void StepWorld::updateAabbs() {
+  for (btCollisionObject* o : lively) {
+    if (o->isActive()) updateSingleAabb(o);
+  }
+}
+
+void StepWorld::saveKinematicState(btScalar timeStep) {
+  for (btCollisionObject* o : lively) {
+    btRigidBody* body = btRigidBody::upcast(o);
+    if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) {
+      body->saveKinematicState(timeStep);
+    }
+  }
+}
+
 void PhysicsWorld::Impl::Sync() {
   for (const auto& e : entries) SyncEntry(*e);
+  if (livelyChanged) ListLively();
+}
+
+void PhysicsWorld::Impl::ListLively() {
+  // A still collider sleeps after its first step, and nothing but a change
+  // made here (which lists again) wakes it: Bullet only wakes bodies.
+  livelyChanged = false;
+  world.lively.clear();
+  for (const auto& e : entries) {
+    if (e->inWorld && (e->mode != MotionMode::Static || e->settling)) world.lively.push_back(e->object.get());
+  }
+  // Bullet walks its objects in their order in the world, which removals shuffle.
+  std::sort(world.lively.begin(), world.lively.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
 }
 
 btTransform PhysicsWorld::Impl::ShapeTransform(const PhysicsEntry& e, const glm::vec3& position,
@@ -221,6 +251,7 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
   if (!collides) group = mask = 0;  // a body flying on with its collider off
   o.updateInertiaTensor();
   world.addRigidBody(&o, group, mask);
+  livelyChanged = true;
 
   if (mode == MotionMode::Dynamic) {
     o.forceActivationState(ACTIVE_TAG);
@@ -313,6 +344,7 @@ void PhysicsWorld::Impl::WriteBack() {
     PhysicsEntry& e = *ep;
     if (e.settling) {
       e.settling = false;
+      livelyChanged = true;
       if (e.inWorld && e.mode == MotionMode::Static) e.object->forceActivationState(ISLAND_SLEEPING);
     }
     if (!e.body || !e.inWorld) continue;
@@ -336,6 +368,7 @@ void PhysicsWorld::Impl::TakeOut(PhysicsEntry& e) {
   WakeTouching(*e.object);
   world.removeRigidBody(e.object.get());
   e.inWorld = false;
+  livelyChanged = true;
 }
 
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject& object) {

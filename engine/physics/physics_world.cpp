@@ -76,14 +76,16 @@ void PhysicsWorld::Impl::FindTouching(std::vector<TouchPair>& out) {
   found.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
+    // The manifold's own points first: most pairs are apart, and their
+    // bodies need not be looked at.
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    auto* a = static_cast<PhysicsEntry*>(m->getBody0()->getUserPointer());
-    auto* b = static_cast<PhysicsEntry*>(m->getBody1()->getUserPointer());
-    if (!a->trigger && !b->trigger) continue;
     bool touching = false;
     for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0.0f;
     if (!touching) continue;
-    if (&a->collider->GetObject() == &b->collider->GetObject()) continue;
+    auto* a = static_cast<PhysicsEntry*>(m->getBody0()->getUserPointer());
+    auto* b = static_cast<PhysicsEntry*>(m->getBody1()->getUserPointer());
+    if (!a->trigger && !b->trigger) continue;
+    if (a->owner == b->owner) continue;
     if (a->order > b->order) std::swap(a, b);
     found.push_back(TouchPair{a->order, b->order, a, b});
   }
@@ -198,6 +200,7 @@ void PhysicsWorld::Add(Collider& collider) {
   assert(!collider.world_ && "collider registered twice");
   auto entry = std::make_unique<PhysicsEntry>();
   entry->collider = &collider;
+  entry->owner = &collider.GetObject();
   entry->order = impl_->nextOrder++;
   entry->slot = impl_->entries.size();
   collider.world_ = this;

@@ -112,6 +112,37 @@ TEST(TriggerOverlap, StillPairKeepsTouchingUntilOneMoves) {
   EXPECT_EQ(log.size(), 3u);
 }
 
+// Removing colliders reorders Bullet's own list of objects; what is awake
+// after that still moves: a freed body lands on a block, a moved volume and
+// a block placed later still meet.
+TEST(TriggerOverlap, AwakeObjectsKeepWorkingAfterRemovals) {
+  engine::Scene scene;
+  std::vector<std::string> log;
+  std::vector<Object*> road;
+  for (int i = 0; i < 6; ++i) road.push_back(&MakeCollider(scene, "Block", "Cube", {2.0f * i, 0, 0}, Shape::Box, false));
+  Object& figure = MakeCollider(scene, "Figure", "Player", {10, 3, 0}, Shape::Sphere, false);
+  auto& body = figure.AddComponent<engine::RigidBody>();
+  Object& volume = MakeCollider(scene, "Volume", "Obstruction", {4, 5, 0}, Shape::Box, true);
+  volume.AddComponent<Recorder>(&log);
+  Object& gone = MakeCollider(scene, "Gone", "Obstruction", {8, 5, 0}, Shape::Sphere, true);
+  Frames(scene, 2);
+  gone.SetLocalPosition({8, 6, 0});  // awake from now on
+  Frames(scene, 1);
+  scene.Remove(*road[0]);
+  scene.Remove(gone);
+  scene.Remove(*road[1]);
+  Frames(scene, 1);
+  MakeCollider(scene, "Late", "Late", {20, 0, 0}, Shape::Box, false);
+  Frames(scene, 60);
+  EXPECT_NEAR(figure.Position().y, 1.0f, 0.05f) << "rests on the block at x = 10";
+  EXPECT_LT(glm::length(body.Velocity()), 0.05f);
+  volume.SetLocalPosition({4, 0.9f, 0});
+  Frames(scene, 1);
+  volume.SetLocalPosition({20, 0.9f, 0});
+  Frames(scene, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Volume enter Cube", "Volume exit Cube", "Volume enter Late"}));
+}
+
 // A kinematic body whose collider is a trigger pushes nothing, yet reports
 // the speed code gives it, like a solid one.
 TEST(TriggerOverlap, KinematicTriggerBodyReportsItsSpeed) {
