@@ -172,6 +172,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   StepWorld world{&dispatcher, &broadphase, &solver, &config};
   bool livelyChanged = true;  // world.lively needs making again
+  std::vector<PhysicsEntry*> livelyEntries;  // the entries of world.lively, in creation order
 
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in creation order

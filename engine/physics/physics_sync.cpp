@@ -106,8 +106,11 @@ void PhysicsWorld::Impl::ListLively() {
   // made here (which lists again) wakes it: Bullet only wakes bodies.
   livelyChanged = false;
   world.lively.clear();
+  livelyEntries.clear();
   for (const auto& e : entries) {
-    if (e->inWorld && (e->mode != MotionMode::Static || e->settling)) world.lively.push_back(e->object.get());
+    if (!e->inWorld || (e->mode == MotionMode::Static && !e->settling)) continue;
+    world.lively.push_back(e->object.get());
+    livelyEntries.push_back(e.get());
   }
   // Bullet walks its objects in their order in the world, which removals shuffle.
   std::sort(world.lively.begin(), world.lively.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
@@ -340,7 +343,8 @@ void PhysicsWorld::Impl::ApplyPushes(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-  for (const auto& ep : entries) {
+  // Only entries that may be awake settle or carry a body; in creation order.
+  for (PhysicsEntry* ep : livelyEntries) {
     PhysicsEntry& e = *ep;
     if (e.settling) {
       e.settling = false;

@@ -177,22 +177,23 @@ class Object {
   static uint64_t stampClock_;  // shared by all scenes; only ever grows
 
   Scene* scene_;
-  ObjectHandle handle_;
-  std::string name_;
-  std::string tag_ = "Untagged";
+  // Read together by every walk up the parents (ChangeStamp, ActiveInHierarchy).
+  Object* parent_ = nullptr;
+  uint64_t changeStamp_ = ++stampClock_;
   bool active_ = true;
   bool removed_ = false;
   bool keepOnLoad_ = false;
+  ObjectHandle handle_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
-  uint64_t changeStamp_ = ++stampClock_;
   // World matrix and its inverse, valid while ChangeStamp() equals their stamp.
   mutable uint64_t worldStamp_ = 0;
   mutable uint64_t inverseStamp_ = 0;
   mutable glm::mat4 world_{1.0f};
   mutable glm::mat4 inverseWorld_{1.0f};
-  Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
