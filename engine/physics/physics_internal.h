@@ -143,7 +143,8 @@ struct PhysicsWorld::Impl {
   // Step parts (physics_sync.cpp).
   void Sync();
   void ListLively();
-  void SyncEntry(PhysicsEntry& e);
+  // Matches one entry to its collider and object; `stamp` is the object's ChangeStamp.
+  void SyncEntry(PhysicsEntry& e, uint64_t stamp);
   void Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger, bool collides,
                const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
   void ApplyBodySettings(PhysicsEntry& e);

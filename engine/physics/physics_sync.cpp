@@ -97,7 +97,22 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
 }
 
 void PhysicsWorld::Impl::Sync() {
-  for (const auto& e : entries) SyncEntry(*e);
+  for (const auto& ep : entries) {
+    PhysicsEntry& e = *ep;
+    const Collider& c = *e.collider;
+    const uint64_t stamp = e.owner->ChangeStamp();
+    const bool bodyless = !e.body && (e.mode == MotionMode::Static || e.mode == MotionMode::Moving);
+    if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
+        c.version_ == e.shapeVersion) {
+      // Neither the object nor the collider changed since the last step (the
+      // road, mostly): nothing to apply, as SyncEntry would find.
+      if (e.mode == MotionMode::Moving && ++e.stillSteps == kSleepAfterStillSteps) {
+        e.object->forceActivationState(ISLAND_SLEEPING);
+      }
+      continue;
+    }
+    SyncEntry(e, stamp);
+  }
   if (livelyChanged) ListLively();
 }
 
@@ -123,20 +138,9 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const PhysicsEntry& e, const glm:
   return btTransform(ToBt(rotation), ToBt(position + rotation * e.shapeOffset));
 }
 
-void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e) {
+void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e, uint64_t stamp) {
   Collider& c = *e.collider;
-  Object& object = c.GetObject();
-  const uint64_t stamp = object.ChangeStamp();
-  const bool bodyless = !e.body && (e.mode == MotionMode::Static || e.mode == MotionMode::Moving);
-  if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
-      c.version_ == e.shapeVersion) {
-    // Neither the object nor the collider changed since the last step (the
-    // road, mostly): nothing to apply, as the full path below would find.
-    if (e.mode == MotionMode::Moving && ++e.stillSteps == kSleepAfterStillSteps) {
-      e.object->forceActivationState(ISLAND_SLEEPING);
-    }
-    return;
-  }
+  const Object& object = *e.owner;
   RigidBody* rb = e.body;
   const bool enabled = c.Enabled();
   MotionMode mode = rb ? (rb->Simulated() ? MotionMode::Dynamic : MotionMode::Kinematic)

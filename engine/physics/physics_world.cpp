@@ -38,6 +38,16 @@ bool Reportable(const TouchPair& p) {
          b.GetObject().ActiveInHierarchy();
 }
 
+// Bullet's own pair step, but a pair of two sleeping objects (most of the
+// road's) is passed over here rather than through its general filter, which
+// would refuse it all the same.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!a->isActive() && !b->isActive()) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void Tell(Object& object, Collider& other, bool enter) {
   // A report may add components; those hear from the next report on.
   std::vector<Component*> listeners;
@@ -58,6 +68,7 @@ PhysicsWorld::Impl::Impl() {
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBoxAware);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphereAware);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBoxAware);
+  dispatcher.setNearCallback(&NearCallback);
   world.setGravity(ToBt(gravity));
   // Only awake objects get their bounds refreshed; sleeping static blocks cost nothing.
   world.setForceUpdateAllAabbs(false);

@@ -31,7 +31,8 @@
 // Cost: colliders never moved (road blocks) and kinematic ones that have not
 // moved for half a second sleep: Bullet tests a pair only while one of the
 // two is awake, and a pair's last contact stands while both sleep. A step
-// costs an unchanged collider one comparison of its object's change stamp.
+// costs a still, unchanged collider one comparison of its object's change
+// stamp; Bullet's own walks over its objects skip it.
 //
 // Not here: raycasts, sub-steps, interpolation, layers, threads.
 #pragma once
