@@ -37,7 +37,8 @@ struct Verdict {
 btScalar Hair(const btVector3& a, const btVector3& b) {
   const btVector3 most = a.absolute();
   const btVector3 other = b.absolute();
-  const btScalar size = btMax(btMax(btMax(most.x(), most.y()), most.z()), btMax(btMax(other.x(), other.y()), other.z()));
+  const btScalar size =
+      btMax(btMax(btMax(most.x(), most.y()), most.z()), btMax(btMax(other.x(), other.y()), other.z()));
   return btScalar(1e-3f) + btScalar(1e-5f) * size;
 }
 
@@ -241,7 +242,8 @@ btCollisionAlgorithm* TriggerAwareCreateFunc::CreateCollisionAlgorithm(btCollisi
                                                                       const btCollisionObjectWrapper* w1) {
   // The trigger flag is part of a body's filter: changing it re-adds the
   // body, so a pair keeps the kind of test it was made with.
-  const bool sensor = !w0->getCollisionObject()->hasContactResponse() || !w1->getCollisionObject()->hasContactResponse();
+  const bool sensor =
+      !w0->getCollisionObject()->hasContactResponse() || !w1->getCollisionObject()->hasContactResponse();
   if (!sensor) return solid_->CreateCollisionAlgorithm(ci, w0, w1);
   void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(OverlapAlgorithm));
   return new (memory) OverlapAlgorithm(ci, w0, w1, test_);

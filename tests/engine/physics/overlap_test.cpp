@@ -119,7 +119,9 @@ TEST(TriggerOverlap, AwakeObjectsKeepWorkingAfterRemovals) {
   engine::Scene scene;
   std::vector<std::string> log;
   std::vector<Object*> road;
-  for (int i = 0; i < 6; ++i) road.push_back(&MakeCollider(scene, "Block", "Cube", {2.0f * i, 0, 0}, Shape::Box, false));
+  for (int i = 0; i < 6; ++i) {
+    road.push_back(&MakeCollider(scene, "Block", "Cube", {2.0f * static_cast<float>(i), 0, 0}, Shape::Box, false));
+  }
   Object& figure = MakeCollider(scene, "Figure", "Player", {10, 3, 0}, Shape::Sphere, false);
   auto& body = figure.AddComponent<engine::RigidBody>();
   Object& volume = MakeCollider(scene, "Volume", "Obstruction", {4, 5, 0}, Shape::Box, true);
