@@ -9,7 +9,7 @@ PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
   libgl1-mesa-dri libegl1 libgles2 xvfb xauth)
 
 BUILD_DIR=${STILLSTEP_BUILD_DIR:-build}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${STILLSTEP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 missing_packages() {
   local p
@@ -25,9 +25,13 @@ cmd_setup() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   echo "setup: installing $(echo $missing | wc -w) packages" >&2
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null
-  # shellcheck disable=SC2086
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+  # One installer at a time: builds started side by side would otherwise fail on apt's lock.
+  (
+    flock 9
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+  ) 9>"${TMPDIR:-/tmp}/stillstep-apt.lock"
 }
 
 configure() {
