@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
   engine::EngineSettings settings;
+  settings.app = game::GameApp();
   game::GameSettings gameSettings;
   engine::CommandLine cl;
   engine::AddEngineOptions(cl, settings);
@@ -25,7 +26,10 @@ int main(int argc, char** argv) {
     std::fputs(cl.Help("stillstep").c_str(), stdout);
     return 0;
   }
-  if (engine::NotificationListRequested()) return engine::ListNotifications(engine::DataFolder(settings.dataDir), stdout);
+  if (engine::NotificationListRequested()) {
+    const std::string folder = engine::DataFolder(settings.dataDir, settings.app.Name());
+    return engine::ListNotifications(folder + "/" + settings.app.SaveFile(), stdout);
+  }
 
   game::RegisterGameComponents();
   engine::Engine engine(settings);

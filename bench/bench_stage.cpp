@@ -19,7 +19,9 @@ game::GameMain* Director(engine::Harness& h) {
 
 void BM_Stage30HeldFrame(benchmark::State& state) {
   game::RegisterGameComponents();
-  engine::Harness h;
+  engine::Harness::Options options;
+  options.app = game::GameApp();
+  engine::Harness h(options);
   if (!h.Ok()) {
     state.SkipWithError(h.InitError().c_str());
     return;

@@ -91,7 +91,8 @@ class Scene {
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
 
   // The screen (window or headless virtual screen) in pixels; the UI lays
-  // itself out in it. Set by the app; default the portrait 540 x 960.
+  // itself out in it. Set by the app; default kDefaultScreenWidth x kDefaultScreenHeight.
+  static constexpr int kDefaultScreenWidth = 720, kDefaultScreenHeight = 1280;  // a portrait phone
   glm::ivec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
 
@@ -166,7 +167,7 @@ class Scene {
   double time_ = 0.0;
   int64_t frame_ = 0;
   int targetFrameRate_ = 60;
-  glm::ivec2 screenSize_{540, 960};
+  glm::ivec2 screenSize_{kDefaultScreenWidth, kDefaultScreenHeight};
   bool inFrame_ = false;
 };
 

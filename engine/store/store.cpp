@@ -160,10 +160,10 @@ bool Store::DeleteKey(const std::string& key) {
   return sqlite3_step(s.get()) == SQLITE_DONE;
 }
 
-std::string DataFolder(const std::string& override) {
+std::string DataFolder(const std::string& override, const std::string& appName) {
   std::string folder = override;
   if (folder.empty()) {
-    char* pref = SDL_GetPrefPath("", "stillstep");
+    char* pref = SDL_GetPrefPath("", appName.c_str());
     if (pref) {
       folder = pref;
       SDL_free(pref);

@@ -94,7 +94,7 @@ void Bounds(const engine::BoxCollider& c, glm::vec3& lo, glm::vec3& hi) {
 
 TEST(BonusReaper, EachFigureIsAReaperBodyWithABladeThatReachesOutOnlyInTheSwing) {
   RegisterGameComponents();
-  engine::Harness::Options o;
+  engine::Harness::Options o = GameHarnessOptions();
   o.loadScene = false;
   engine::Harness h(o);
   engine::Resources& resources = h.GetScene().GetResources();

@@ -185,7 +185,7 @@ class TargetScene {
  public:
   explicit TargetScene(uint64_t seed) {
     RegisterGameComponents();
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     o.seed = seed;
     harness_ = std::make_unique<engine::Harness>(o);

@@ -153,7 +153,7 @@ TEST(ChaserSkin, SpeedAndFigureByStageNumber) {
                {25, 0.025f, 1},  {49, 0.025f, 1},  {50, 0.05f, 2},  {123, 0.05f, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     engine::Harness h(o);
     engine::Scene& scene = h.GetScene();
@@ -269,7 +269,7 @@ TEST(ChaserAttack, SpinAttackFlagForOneFrameThenTheRunnerIsThrown) {
 
 TEST(ChaserAttack, TheLandingWaitsForARunner) {
   RegisterGameComponents();
-  engine::Harness::Options o;
+  engine::Harness::Options o = GameHarnessOptions();
   o.loadScene = false;
   engine::Harness h(o);
   engine::Scene& scene = h.GetScene();

@@ -13,6 +13,7 @@
 #include "engine/testing/harness.h"
 #include "services/cont_ad_mob.h"
 #include "services/service_config.h"
+#include "tests/support/game_fixture.h"
 
 namespace game {
 namespace {
@@ -50,7 +51,7 @@ class ContAdMobTest : public ::testing::Test {
 
   // A bare scene with the manager; `fill` for every format.
   void Make(AdFill fill = AdFill::Fill) {
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     h_ = std::make_unique<engine::Harness>(o);
     engine::AdServiceSettings s;

@@ -16,13 +16,19 @@ namespace game {
 
 namespace fs = std::filesystem;
 
+engine::Harness::Options GameHarnessOptions() {
+  engine::Harness::Options o;
+  o.app = GameApp();
+  return o;
+}
+
 GameFixture::GameFixture() : GameFixture(Options{}) {}
 
 GameFixture::GameFixture(Options options) {
   RegisterGameComponents();
   // Each fixture is a fresh start of the app: no fade left over from the last.
   FadeManager::ResetClassState();
-  engine::Harness::Options h;
+  engine::Harness::Options h = GameHarnessOptions();
   h.seed = options.seed;
   h.dataDir = options.dataDir;
   if (!options.overrides.empty() || !options.removals.empty()) {

@@ -27,6 +27,9 @@ class ContPlayer;
 class ContReaper;
 class ContCamera;
 
+// Harness options for the game: its app settings (screen size, save file), seed 1.
+engine::Harness::Options GameHarnessOptions();
+
 class GameFixture {
  public:
   struct Options {
