@@ -190,7 +190,7 @@ class Builder {
       Fail(source, at, "unknown component type '" + type + "'");
       return;
     }
-    Fields fields(c, at + " (" + type + ")");
+    Fields fields(c, at + " (" + type + ")", &resources_);
     component->Load(fields);
     for (const std::string& e : fields.Errors()) Fail(source, e, "");
     for (Fields::PendingRef& r : fields.PendingRefs()) {
@@ -245,6 +245,15 @@ bool Resources::LoadText(std::string_view path, std::string& out, Error* error) 
   }
   out = buffer.str();
   return true;
+}
+
+bool Resources::HasJson(std::string_view path) const {
+  if (json_.find(path) != json_.end()) return true;
+  if (!SafeResourcePath(path)) return false;
+  for (const char* const* ext = kJsonExtensions; *ext; ++ext) {
+    if (std::ifstream(root_ + "/" + std::string(path) + *ext, std::ios::binary).good()) return true;
+  }
+  return false;
 }
 
 const json* Resources::LoadJson(std::string_view path, Error* error) {
