@@ -14,6 +14,7 @@
 #include "engine/scene/object.h"
 #include "obstacles/cont_obstruction.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace game {
 namespace {
@@ -25,20 +26,7 @@ std::string ReadResource(const std::string& path) {
   return s.str();
 }
 
-// Collects the log while alive.
-class LogCapture {
- public:
-  LogCapture() { engine::SetLogSink(&LogCapture::Sink, this); }
-  ~LogCapture() { engine::SetLogSink(nullptr, nullptr); }
-  bool Contains(const std::string& s) const { return text_.find(s) != std::string::npos; }
-  const std::string& Text() const { return text_; }
-
- private:
-  static void Sink(engine::LogLevel, const std::string& line, void* self) {
-    static_cast<LogCapture*>(self)->text_ += line + "\n";
-  }
-  std::string text_;
-};
+using test_support::LogCapture;
 
 // Game over and back to the title, for another attempt at the same stage.
 bool BackToTitle(GameFixture& game) {

@@ -15,11 +15,12 @@
 #include "engine/scene/object.h"
 #include "engine/scene/resources.h"
 #include "engine/testing/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 using anim_test::kFrame;
-using anim_test::LogCapture;
+using test_support::LogCapture;
 using engine::Animator;
 using engine::Figure;
 using engine::FigureDescription;
@@ -154,7 +155,7 @@ TEST(FigureTest, EveryStandardStatePlaysOnTheRigWithoutMissingParts) {
     EXPECT_TRUE(moved) << name;
     EXPECT_EQ(a.CurrentState(), name);
   }
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  EXPECT_TRUE(log.Lines(engine::LogLevel::Warn).empty()) << log.Text();
 }
 
 TEST(FigureTest, BadDescriptionsAreRefusedWithTheReason) {
