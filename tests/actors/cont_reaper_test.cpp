@@ -194,12 +194,7 @@ TEST(ChaserBonus, RidesOnTheRunnerAndNeverCatchesIt) {
   GameFixture game(Road(5));
   game.Step();
   GameMain& d = game.Director();
-  // Three cleared stages since start-up make the next title a bonus stage.
-  d.clearStageNum = 3;
-  d.PushSkinSelectButton();
-  game.Step();
-  d.PushBackButton();
-  game.Step();
+  game.ToBonusTitle();
   ASSERT_TRUE(d.f_BonusStage);
   ContReaper* chaser = game.Chaser();
   EXPECT_EQ(chaser->moveSpeed, 0.0f);

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "actors/cont_player.h"
 #include "actors/cont_reaper.h"
@@ -20,6 +21,13 @@ engine::Harness::Options GameHarnessOptions() {
   engine::Harness::Options o;
   o.app = GameApp();
   return o;
+}
+
+std::string ReadResourceFile(const std::string& path) {
+  std::ifstream in(std::string(STILLSTEP_RESOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 GameFixture::GameFixture() : GameFixture(Options{}) {}
@@ -83,6 +91,16 @@ bool GameFixture::TapButton(const std::string& name) {
   harness_->MovePointer(centre.x, centre.y);
   harness_->Tap();
   return true;
+}
+
+bool GameFixture::ToBonusTitle() {
+  GameMain& d = Director();
+  d.clearStageNum = 3;
+  d.PushSkinSelectButton();
+  Step();
+  d.PushBackButton();
+  Step();
+  return d.f_BonusStage;
 }
 
 bool GameFixture::StartRun(int maxFrames) {
