@@ -20,7 +20,8 @@ namespace {
 // A copy of the game's resources of this process's own: the input goes to
 // Prefab/Fuzz.json and can include every template of the game by path.
 const std::string& Root() {
-  static const std::string root = [] {
+  // Never destroyed: the exit handler below still needs it.
+  static const std::string* const root = [] {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("stillstep-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -29,9 +30,9 @@ const std::string& Root() {
       std::error_code ec;
       std::filesystem::remove_all(Root(), ec);
     });
-    return dir.string();
+    return new std::string(dir.string());
   }();
-  return root;
+  return *root;
 }
 
 }  // namespace
