@@ -4,7 +4,9 @@
 // program, or one in its build folder, which links the content there) and in
 // `<program folder>/../share/<name>` (an installed one, whatever the prefix:
 // /usr, /usr/local, a scratch root). The first that is a folder wins. The
-// program passes its own `name`; the engine knows none.
+// program passes its own `name`; the engine knows none. In a browser the
+// program's folder is the root of the virtual file system, so content
+// preloaded at /resources is found there.
 //
 // Not here: the --resources option (it wins before any lookup; see Engine),
 // reading the content (Resources).
