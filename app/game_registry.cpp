@@ -24,6 +24,7 @@
 #include "engine/store/store.h"
 #include "obstacles/obstacle_components.h"
 #include "services/cont_ad_mob.h"
+#include "services/game_sound.h"
 #include "services/haptic.h"
 #include "services/service_components.h"
 #include "services/service_config.h"
@@ -58,6 +59,9 @@ void RegisterGameComponents() {
   r.Register<ContCamera>("ContCamera");
   r.Register<ContAdMob>("ContAdMob");
   r.Register<Haptic>("Haptic");
+  r.Register<GameSound>("GameSound")
+      .Operation("PushSoundButton", &GameSound::PushSoundButton)
+      .Operation("PushMusicButton", &GameSound::PushMusicButton);
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }
