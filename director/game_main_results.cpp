@@ -52,7 +52,7 @@ glm::vec4 FromHsv(float h, float s, float v) {
 }  // namespace
 
 engine::Coroutine GameMain::CoroutineRemoveAfter(engine::ObjectHandle object, float seconds) {
-  co_await engine::WaitSeconds(seconds);
+  co_await engine::WaitSeconds{seconds};
   if (engine::Object* o = GetScene().Resolve(object)) GetScene().Remove(*o);
 }
 
@@ -113,7 +113,7 @@ void GameMain::SubSetResultWindowText(bool clear) {
   for (int i = 0; i <= 10; ++i) {
     SubShowUi(i + 1, true);
     if (i == 0) {
-      const ContPlayer* runner = Live(playerScript);
+      const ContPlayer* runner = GetScene().Resolve(playerScript);
       const float distance = runner ? runner->SubGetDistance() : 0.0f;
       // Rounded up once the fraction reaches a thousandth.
       const int d = static_cast<int>(distance + 0.999f);
@@ -156,7 +156,7 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
     SubSetUiText(claimText, std::to_string(static_cast<long long>(v)));
     if (v == static_cast<float>(total) || over(timer)) {
       SubSetUiText(claimText, std::to_string(total));
-      co_await engine::WaitSeconds(0.5f);
+      co_await engine::WaitSeconds{0.5f};
       break;
     }
     co_await engine::WaitFrame();
@@ -179,7 +179,7 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
       SubSetUiText(coinText, std::to_string(static_cast<long long>(coin) + total));
       SubSetUiText(claimText, "0");
       SubPlaySound("coin_final");
-      co_await engine::WaitSeconds(1.0f);
+      co_await engine::WaitSeconds{1.0f};
       break;
     }
     co_await engine::WaitFrame();

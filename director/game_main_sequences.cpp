@@ -53,11 +53,11 @@ engine::Coroutine GameMain::CoroutineGameStart() {
       t->SetColor({0.0f, 0.0f, 0.0f, 1.0f});
       t->SetFontSize(48.0f);
     }
-    co_await engine::WaitSeconds(2.0f);
+    co_await engine::WaitSeconds{2.0f};
     if (abandoned()) co_return;
     for (int line = 1; line < 4; ++line) {
       if (engine::Text* t = shadowT()) t->SetText(kTutorial[line]);
-      co_await engine::WaitSeconds(line == 3 ? 3.0f : 2.0f);
+      co_await engine::WaitSeconds{line == 3 ? 3.0f : 2.0f};
       if (abandoned()) co_return;
     }
     SubShowUi(Slot(UI_NAME::IMAGE_WINDOW), false);
@@ -74,18 +74,18 @@ engine::Coroutine GameMain::CoroutineGameStart() {
     t->SetColor({0.0f, 1.0f, 0.0f, 1.0f});
     t->SetFontSize(96.0f);
   }
-  co_await engine::WaitSeconds(1.5f);
+  co_await engine::WaitSeconds{1.5f};
   if (abandoned()) co_return;
 
-  if (ContPlayer* p = Live(playerScript)) p->SubSetCoroutineFinishFlag(true);
-  if (ContCamera* c = Live(cameraScript)) c->SubSetCoroutineFinishFlag(true);
+  if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetCoroutineFinishFlag(true);
+  if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetCoroutineFinishFlag(true);
   SubPlaySound("go");
   for (engine::Text* t : {mainT(), shadowT()}) {
     if (!t) continue;
     t->SetText("GO!");
     t->SetFontSize(96.0f);
   }
-  co_await engine::WaitSeconds(1.0f);
+  co_await engine::WaitSeconds{1.0f};
   if (abandoned()) co_return;
 
   SubShowUi(startText, false);
@@ -95,7 +95,7 @@ engine::Coroutine GameMain::CoroutineGameStart() {
 engine::Coroutine GameMain::CoroutineRestart() {
   const int startText = Slot(UI_NAME::TEXT_GAME_START);
   SubShowUi(startText, true);
-  co_await engine::WaitSeconds(2.0f);
+  co_await engine::WaitSeconds{2.0f};
   SubShowUi(startText, false);
 }
 

@@ -141,7 +141,7 @@ void GameSound::FollowMusic(const GameMain& d, engine::Audio& audio) {
 
 void GameSound::FollowTimeRate(const GameMain& d, engine::Audio& audio) {
   float rate = 1.0f;
-  const ContReaper* chaser = d.reaperScript.Get(GetScene());
+  const ContReaper* chaser = GetScene().Resolve(d.reaperScript);
   if (d.status == GAME_STATUS::IS_GAME_MAIN && !d.f_BonusStage && chaser) rate = chaser->timeRate;
   if (rate < 1.0f && worldRate_ >= 1.0f) Play("whoosh_down");
   if (rate >= 1.0f && worldRate_ < 1.0f) Play("whoosh_up");
@@ -186,7 +186,7 @@ void GameSound::FollowGauge(const GameMain& d) {
 }
 
 void GameSound::FollowChaser(const GameMain& d, engine::Audio& audio) {
-  const ContReaper* chaser = d.reaperScript.Get(GetScene());
+  const ContReaper* chaser = GetScene().Resolve(d.reaperScript);
   float level = 0.0f;
   if (chaser && d.status == GAME_STATUS::IS_GAME_MAIN && !d.f_BonusStage) {
     level = std::clamp((kTensionFar - chaser->distance) / (kTensionFar - kTensionNear), 0.0f, 1.0f);
