@@ -136,7 +136,8 @@ void GameSound::FollowMusic(const GameMain& d, engine::Audio& audio) {
     case GAME_STATUS::IS_PLAYER_FAIL: track = d.f_BonusStage ? "Bonus" : "Play"; break;
     default: break;
   }
-  audio.PlayMusic(track);
+  // Switched off, no track plays at all: silent from the first frame.
+  audio.PlayMusic(settings_.MusicOn() ? track : "");
 }
 
 void GameSound::FollowTimeRate(const GameMain& d, engine::Audio& audio) {

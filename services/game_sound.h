@@ -47,6 +47,8 @@ class GameSound : public engine::Component {
   void Load(engine::Fields& fields) override;
   void Start() override;
   void Update() override;
+  // After every other component: it hears the frame once the world has moved.
+  int ExecutionOrder() const override { return 1000; }
 
   // Plays resources/Sound/<name> now (or `delay` seconds later on the audio clock).
   void Play(const char* name, float pitch = 1.0f, float gain = 1.0f, float delay = 0.0f);

@@ -115,7 +115,9 @@ uint32_t Audio::Play(std::string_view name, const PlayParams& params) {
   v.pan = params.pan;
   v.pitch = params.pitch;
   // The frame now running began at clock_; its block starts there.
-  if (params.at >= 0.0) v.delayFrames = static_cast<int>(std::max(0.0, (params.at - clock_) * kAudioRate));
+  if (params.at >= 0.0) {
+    v.delayFrames = static_cast<int>(std::llround(std::max(0.0, (params.at - clock_) * kAudioRate)));
+  }
   const uint32_t id = mixer_.Play(sound, v, offline_ ? 0 : NowNs());
   if (recording_ && id != 0) voiceNames_[id] = std::string(name);
   return id;

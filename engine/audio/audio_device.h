@@ -1,6 +1,6 @@
 // AudioDevice: an SDL2 audio output that pulls from an AudioMixer.
 //
-// Opens the default output at 48 kHz, stereo float, in blocks of 512
+// Opens the default output at 48 kHz, stereo float, in blocks of 256
 // frames (SDL converts if the hardware wants otherwise) and starts it. The
 // callback only calls AudioMixer::Render. RAII: closing stops the callback
 // before the device and the audio subsystem are released.
@@ -17,7 +17,7 @@ class AudioMixer;
 
 class AudioDevice {
  public:
-  static constexpr int kBlockFrames = 512;
+  static constexpr int kBlockFrames = 256;
 
   AudioDevice() = default;
   ~AudioDevice();

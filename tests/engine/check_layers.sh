@@ -74,7 +74,7 @@ self_test() {
     fi
   done
   printf '\n' >"$work/engine/core/log.cpp"
-  mkdir -p "$work/engine/audio" && printf '\n' >"$work/engine/audio/mixer.cpp"
+  mkdir -p "$work/engine/telepathy" && printf '\n' >"$work/engine/telepathy/link.cpp"
   if check "$work" >/dev/null; then
     echo "self-test: a module with no layer was not refused"
     exit 1
