@@ -12,6 +12,8 @@
 int main(int argc, char** argv) {
   engine::EngineSettings settings;
   settings.app = game::GameApp();
+  // Installed, the content is share/stillstep/ beside bin/ (see CMakeLists.txt).
+  settings.contentName = settings.app.Name();
   game::GameSettings gameSettings;
   engine::CommandLine cl;
   engine::AddEngineOptions(cl, settings);
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
   }
   if (engine::NotificationListRequested()) {
     const std::string folder = engine::DataFolder(settings.dataDir, settings.app.Name());
+    if (folder.empty()) {
+      std::fprintf(stderr, "stillstep: no usable data folder (set --data-dir)\n");
+      return 1;
+    }
     return engine::ListNotifications(folder + "/" + settings.app.SaveFile(), stdout);
   }
 
