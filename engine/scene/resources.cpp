@@ -311,7 +311,8 @@ bool Resources::HasJson(std::string_view path) const {
   if (json_.find(path) != json_.end()) return true;
   if (!SafeResourcePath(path)) return false;
   for (const char* const* ext = kJsonExtensions; *ext; ++ext) {
-    if (std::ifstream(root_ + "/" + std::string(path) + *ext, std::ios::binary).good()) return true;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(root_ + "/" + std::string(path) + *ext, ec)) return true;
   }
   return false;
 }
