@@ -5,7 +5,7 @@
 // in a window through a Frontend. The game adds its component types to the
 // registry and its own options and report sections before Init.
 //
-// Not here: anything the game decides (the director lives in the scene).
+// Not here: anything the game decides (its own components live in the scene).
 #pragma once
 
 #include <cstdint>

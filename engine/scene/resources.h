@@ -1,7 +1,7 @@
 // Resources: content loaded by path from the resources folder.
 //
-// Paths have no extension and use '/': text "Csv/Stage01" is
-// <root>/Csv/Stage01.csv (.txt and .json are tried too); template
+// Paths have no extension and use '/': text "Csv/Level01" is
+// <root>/Csv/Level01.csv (.txt and .json are tried too); template
 // "Prefab/Cube" is <root>/Prefab/Cube.json; scenes are listed by build index
 // in <root>/Scene/BuildList.json. Templates are parsed once and cached;
 // every Instantiate builds a fresh copy. Paths are checked to stay inside the

@@ -72,7 +72,7 @@ class Scene {
   }
   // The first object with this name, depth first through the roots in order.
   Object* Find(std::string_view name) const;
-  // An object by path from a root: "Road/Obstruction".
+  // An object by path from a root: "Level/Door".
   Object* FindPath(std::string_view path) const;
   const std::vector<Object*>& Roots() const { return roots_; }
   // Number of live objects.
