@@ -17,6 +17,12 @@ Object::Object(Scene& scene, ObjectHandle handle, std::string name)
 
 Object::~Object() = default;
 
+void Object::SetName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  scene_->NoteStructureChange();
+}
+
 bool Object::PendingRemoval() const {
   for (const Object* o = this; o; o = o->parent_) {
     if (o->removed_) return true;
@@ -110,6 +116,8 @@ bool Object::SetParent(Object* parent, bool keepWorld) {
   scene_->Unlink(*this);
   parent_ = parent;
   Touch();
+  ++Component::activationClock_;
+  scene_->NoteStructureChange();
   if (parent) {
     parent->children_.push_back(this);
   } else {
@@ -194,6 +202,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::string typeName, bool awa
   Component& ref = *c;
   components_.push_back(std::move(c));
   scene_->RegisterComponent(ref);
+  scene_->NoteStructureChange();
   if (awakeNow) {
     ref.awake_ = true;
     ref.Awake();

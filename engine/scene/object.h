@@ -36,7 +36,7 @@ class Object {
   ~Object();
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   Scene& GetScene() const { return *scene_; }
@@ -54,7 +54,10 @@ class Object {
 
   // Shown/hidden. Hidden objects and their children do not update or draw.
   void SetActive(bool active) {
-    if (active != active_) Touch();
+    if (active != active_) {
+      Touch();
+      ++Component::activationClock_;
+    }
     active_ = active;
   }
   bool ActiveSelf() const { return active_; }

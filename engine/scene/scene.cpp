@@ -50,6 +50,7 @@ Object& Scene::CreateObject(std::string name, Object* parent) {
   slot.object.reset(new Object(*this, ObjectHandle{index, slot.generation}, std::move(name)));
   Object& object = *slot.object;
   ++liveCount_;
+  NoteStructureChange();
   if (parent) {
     object.parent_ = parent;
     parent->children_.push_back(&object);
@@ -149,14 +150,29 @@ void Scene::Frame(float dt) {
 }
 
 void Scene::StartPending() {
-  // Take the components that may start now; Start may create more.
-  std::vector<Component*> ready;
-  std::vector<Component*> waiting;
-  for (Component* c : pendingStart_) {
-    const bool eligible = c->createdFrame_ < frame_ && c->object_->ActiveInHierarchy() && c->enabled_;
-    (eligible ? ready : waiting).push_back(c);
+  // Take the components that may start now; Start may create more. One that
+  // waits on a hidden object or its own enabled flag can only become ready
+  // after such a change somewhere, so the waiting ones are looked at again
+  // only then, and otherwise just the new ones.
+  std::vector<Component*>& ready = ready_;
+  ready.clear();
+  auto eligible = [](const Component* c) { return c->enabled_ && c->object_->ActiveInHierarchy(); };
+  if (Component::activationClock_ != dormantClock_) {
+    size_t kept = 0;
+    for (Component* c : dormant_) {
+      if (eligible(c)) ready.push_back(c);
+      else dormant_[kept++] = c;
+    }
+    dormant_.resize(kept);
   }
-  pendingStart_ = std::move(waiting);
+  size_t kept = 0;
+  for (Component* c : pendingStart_) {
+    if (c->createdFrame_ >= frame_) pendingStart_[kept++] = c;  // starts from the next frame
+    else if (eligible(c)) ready.push_back(c);
+    else dormant_.push_back(c);
+  }
+  pendingStart_.resize(kept);
+  dormantClock_ = Component::activationClock_;
   std::sort(ready.begin(), ready.end(), RunsBefore);
   for (Component* c : ready) {
     if (c->object_->removed_) continue;
@@ -213,6 +229,7 @@ void Scene::FlushRemovals() {
     auto dead = [](const Component* c) { return c->object_->removed_; };
     updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dead), updating_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
+    dormant_.erase(std::remove_if(dormant_.begin(), dormant_.end(), dead), dormant_.end());
     // Detach the top of each removed subtree, then free everything.
     for (Object* o : doomed) {
       if (!o->parent_ || !o->parent_->removed_) Unlink(*o);
@@ -233,6 +250,7 @@ void Scene::Destroy(Object& object) {
   if (slot.generation == 0) slot.generation = 1;
   freeSlots_.push_back(object.handle_.index);
   --liveCount_;
+  NoteStructureChange();
   slot.object.reset();
 }
 

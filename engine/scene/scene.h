@@ -70,6 +70,14 @@ class Scene {
   const std::vector<Object*>& Roots() const { return roots_; }
   // Number of live objects.
   size_t ObjectCount() const { return liveCount_; }
+  // A stamp that changes whenever what Find, FindPath and a walk for
+  // components could return changes (an object created, removed, renamed or
+  // moved to another parent, a component added) and never repeats, even
+  // across scenes: while it stays put, objects and components looked up
+  // before are still the answer, and still alive.
+  uint64_t StructureStamp() const { return structureStamp_; }
+  // Engine internals: objects report changes of name, parent and components.
+  void NoteStructureChange() { structureStamp_ = ++structureClock_; }
 
   // The frame (steps 2 to 6 above) with frame time dt in seconds.
   void Frame(float dt);
@@ -141,7 +149,10 @@ class Scene {
   std::vector<uint32_t> freeSlots_;
   std::vector<Object*> roots_;
   size_t liveCount_ = 0;
-  std::vector<Component*> pendingStart_;  // created, not yet started
+  std::vector<Component*> pendingStart_;  // created, not yet looked at by StartPending
+  std::vector<Component*> dormant_;       // waiting on a hidden object or a disabled flag
+  uint64_t dormantClock_ = 0;             // Component's activation clock when dormant_ was checked
+  std::vector<Component*> ready_;         // StartPending's scratch list
   std::vector<Component*> updating_;      // started, sorted by (order, creation)
   std::vector<ObjectHandle> removals_;
   bool updatingDirty_ = false;
@@ -162,6 +173,8 @@ class Scene {
   int targetFrameRate_ = 60;
   glm::ivec2 screenSize_{540, 960};
   bool inFrame_ = false;
+  static inline uint64_t structureClock_ = 0;  // shared by all scenes; only ever grows
+  uint64_t structureStamp_ = ++structureClock_;
 };
 
 }  // namespace engine
