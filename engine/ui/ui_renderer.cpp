@@ -22,6 +22,11 @@ struct UiRenderer::Impl {
   int drawCalls = 0;
   int quads = 0;
   bool ready = false;
+  // The scene, screen and frame `list` was last prepared for (Prepare), so
+  // that frame's Draw does not build it again.
+  const Scene* prepared = nullptr;
+  glm::ivec2 preparedScreen{0};
+  int64_t preparedFrame = -1;
 };
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -69,12 +74,24 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
   return true;
 }
 
+bool UiRenderer::Prepare(Scene& scene, glm::ivec2 screen) {
+  Impl& m = *impl_;
+  if (!m.ready) return false;
+  m.list.Build(scene, screen, m.font.get());
+  m.prepared = &scene;
+  m.preparedScreen = screen;
+  m.preparedFrame = scene.FrameCount();
+  return m.list.CoversScreen();
+}
+
 void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
   Impl& m = *impl_;
   m.drawCalls = 0;
   m.quads = 0;
   if (!m.ready) return;
-  m.list.Build(scene, screen, m.font.get());
+  const bool prepared = m.prepared == &scene && m.preparedScreen == screen && m.preparedFrame == scene.FrameCount();
+  m.prepared = nullptr;
+  if (!prepared) m.list.Build(scene, screen, m.font.get());
   if (m.list.Indices().empty()) return;
 
   int y0 = 0, y1 = 0;
@@ -110,9 +127,12 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
   m.vao.Bind();
   m.vertices.Stream(m.list.Vertices().data(), m.list.Vertices().size() * sizeof(UiVertex));
   m.indices.Stream(m.list.Indices().data(), m.list.Indices().size() * sizeof(uint32_t));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.list.Indices().size()), GL_UNSIGNED_INT, nullptr);
+  // Six indices a quad; what a covering rectangle hides is left out.
+  const size_t first = m.list.FirstVisibleQuad() * 6;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.list.Indices().size() - first), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(first * sizeof(uint32_t)));
   m.drawCalls = 1;
-  m.quads = static_cast<int>(m.list.QuadCount());
+  m.quads = static_cast<int>(m.list.QuadCount() - m.list.FirstVisibleQuad());
   gl::VertexArray::Unbind();
   glUseProgram(0);
 
