@@ -55,9 +55,13 @@ void UiDrawList::AddQuad(const glm::vec2 pos[4], const glm::vec2 local[4], const
 }
 
 void UiDrawList::Build(const Scene& scene, const glm::ivec2& screen, Font* font) {
+  const int height = font ? font->AtlasHeight() : 0;
   BuildOnce(scene, screen, font);
   if (font && font->AtlasOverflowed()) {
     font->ClearAtlas();
+    BuildOnce(scene, screen, font);
+  } else if (font && font->AtlasHeight() != height) {
+    // The atlas grew on the way: the glyphs before that were placed by the old height.
     BuildOnce(scene, screen, font);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/font.h"
@@ -22,6 +23,7 @@ struct UiRenderer::Impl {
   int drawCalls = 0;
   int quads = 0;
   bool ready = false;
+  int atlasHeight = 0;  // of the atlas texture
   // The scene, screen and frame `list` was last prepared for (Prepare), so
   // that frame's Draw does not build it again.
   const Scene* prepared = nullptr;
@@ -60,7 +62,8 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
   m.vao.Attribute(m.vertices, 6, 4, GL_FLOAT, false, stride, offsetof(UiVertex, param));
   m.indices.Bind();  // recorded in the vertex array
   gl::VertexArray::Unbind();
-  if (!m.atlas.Create(Font::kAtlasSize, Font::kAtlasSize, GL_R8, GL_RED, GL_UNSIGNED_BYTE, m.font->AtlasPixels())) {
+  m.atlasHeight = m.font->AtlasHeight();
+  if (!m.atlas.Create(Font::kAtlasSize, m.atlasHeight, GL_R8, GL_RED, GL_UNSIGNED_BYTE, m.font->AtlasPixels())) {
     if (error) *error = "UI: cannot create the glyph atlas texture";
     return false;
   }
@@ -95,7 +98,14 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
   if (m.list.Indices().empty()) return;
 
   int y0 = 0, y1 = 0;
-  if (m.font->TakeDirtyRows(y0, y1)) {
+  if (m.font->AtlasHeight() != m.atlasHeight) {
+    // Grown: a new texture of the new height, with every row.
+    m.atlasHeight = m.font->AtlasHeight();
+    m.font->TakeDirtyRows(y0, y1);
+    if (!m.atlas.Create(Font::kAtlasSize, m.atlasHeight, GL_R8, GL_RED, GL_UNSIGNED_BYTE, m.font->AtlasPixels())) {
+      LOG_ERROR("UI: cannot grow the glyph atlas texture to %d rows", m.atlasHeight);
+    }
+  } else if (m.font->TakeDirtyRows(y0, y1)) {
     m.atlas.Update(0, y0, Font::kAtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
                    m.font->AtlasPixels() + static_cast<size_t>(y0) * Font::kAtlasSize);
   }
