@@ -94,33 +94,29 @@ void Autoplayer::Release(engine::Input& input) {
 
 void Autoplayer::Look(const engine::Scene& scene) {
   if (sight_.scene == &scene && sight_.stamp == scene.StructureStamp()) return;
+  const engine::Object* oldRoad = sight_.road;
+  const uint64_t oldRoadStamp = sight_.roadStamp;
+  std::vector<Sight::Volume> volumes = std::move(sight_.colliders);
   sight_ = Sight{};
   sight_.scene = &scene;
   sight_.stamp = scene.StructureStamp();
   sight_.buttons.resize(std::size(kButtons));
-  // One walk in the order Scene::Find takes (depth first through the roots),
-  // keeping the first object of each name and every button of the names.
-  std::vector<const engine::Object*> stack;
-  for (auto it = scene.Roots().rbegin(); it != scene.Roots().rend(); ++it) stack.push_back(*it);
-  while (!stack.empty()) {
-    const engine::Object& o = *stack.back();
-    stack.pop_back();
-    const std::string& name = o.Name();
-    for (auto [wanted, slot] : {std::pair{"Player", &sight_.runner}, std::pair{"Reaper", &sight_.reaper},
-                                std::pair{"Image_AbilityMask", &sight_.mask},
-                                std::pair{"Image_AbilityGauge", &sight_.gauge}}) {
-      if (!*slot && name == wanted) *slot = &o;
-    }
-    for (size_t i = 0; i < std::size(kButtons); ++i) {
-      if (name != kButtons[i]) continue;
-      if (engine::Button* b = o.GetComponent<engine::Button>()) sight_.buttons[i].push_back(b);
-    }
-    const auto& children = o.Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
-  }
+  sight_.runner = scene.Find("Player");
+  sight_.reaper = scene.Find("Reaper");
+  sight_.mask = scene.Find("Image_AbilityMask");
+  sight_.gauge = scene.Find("Image_AbilityGauge");
+  for (size_t i = 0; i < std::size(kButtons); ++i) engine::FindButtons(scene, kButtons[i], sight_.buttons[i]);
   sight_.road = scene.FindPath("Road/Obstruction");
+  if (!sight_.road) return;
+  sight_.roadStamp = sight_.road->TreeStamp();
+  // The road's volumes stay as they were unless something under it changed
+  // (a word popping up elsewhere leaves them be).
+  if (sight_.road == oldRoad && sight_.roadStamp == oldRoadStamp) {
+    sight_.colliders = std::move(volumes);
+    return;
+  }
   std::vector<engine::Collider*> colliders;
-  if (sight_.road) sight_.road->GetComponentsInChildren(colliders, /*includeHidden=*/true);
+  sight_.road->GetComponentsInChildren(colliders, /*includeHidden=*/true);
   for (const engine::Collider* c : colliders) {
     Shape shape = Shape::None;
     if (dynamic_cast<const engine::BoxCollider*>(c)) shape = Shape::Box;

@@ -70,6 +70,7 @@ class Autoplayer {
     const engine::Object* mask = nullptr;
     const engine::Object* gauge = nullptr;
     const engine::Object* road = nullptr;   // "Road/Obstruction"
+    uint64_t roadStamp = 0;                 // its tree stamp when its colliders were found
     std::vector<std::vector<engine::Button*>> buttons;  // by kButtons
     struct Volume {
       const engine::Collider* collider;

@@ -19,8 +19,10 @@ Object::~Object() = default;
 
 void Object::SetName(std::string name) {
   if (name == name_) return;
+  scene_->UnindexName(*this);
   name_ = std::move(name);
-  scene_->NoteStructureChange();
+  scene_->IndexName(*this);
+  scene_->NoteStructureChange(this);
 }
 
 bool Object::PendingRemoval() const {
@@ -117,7 +119,7 @@ bool Object::SetParent(Object* parent, bool keepWorld) {
   parent_ = parent;
   Touch();
   ++Component::activationClock_;
-  scene_->NoteStructureChange();
+  scene_->NoteStructureChange(this);
   if (parent) {
     parent->children_.push_back(this);
   } else {
@@ -202,7 +204,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::string typeName, bool awa
   Component& ref = *c;
   components_.push_back(std::move(c));
   scene_->RegisterComponent(ref);
-  scene_->NoteStructureChange();
+  scene_->NoteStructureChange(this);
   if (awakeNow) {
     ref.awake_ = true;
     ref.Awake();

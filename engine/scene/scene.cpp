@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
@@ -54,13 +55,14 @@ Object& Scene::CreateObject(std::string name, Object* parent) {
   slot.object.reset(new Object(*this, ObjectHandle{index, slot.generation}, std::move(name)));
   Object& object = *slot.object;
   ++liveCount_;
-  NoteStructureChange();
+  IndexName(object);
   if (parent) {
     object.parent_ = parent;
     parent->children_.push_back(&object);
   } else {
     roots_.push_back(&object);
   }
+  NoteStructureChange(&object);
   return object;
 }
 
@@ -76,12 +78,65 @@ Object* Scene::Resolve(ObjectHandle handle) const {
   return slot.generation == handle.generation ? slot.object.get() : nullptr;
 }
 
+void Scene::NoteStructureChange(Object* at) {
+  structureStamp_ = ++structureClock_;
+  for (Object* o = at; o; o = o->parent_) o->treeStamp_ = structureStamp_;
+}
+
+const std::vector<Object*>* Scene::Named(std::string_view name) const {
+  // Names longer than the short-string buffer cost an allocation here; lookups
+  // by name are rare next to the walks they save.
+  const auto it = byName_.find(std::string(name));
+  return it == byName_.end() || it->second.empty() ? nullptr : &it->second;
+}
+
 Object* Scene::Find(std::string_view name) const {
+  const std::vector<Object*>* named = Named(name);
+  if (!named) return nullptr;
+  if (named->size() == 1) return named->front();
+  // Several of that name: the first in the walk's order.
   for (Object* root : roots_) {
     if (root->Name() == name) return root;
     if (Object* found = root->FindDescendant(name)) return found;
   }
   return nullptr;
+}
+
+namespace {
+
+void CollectNamed(Object& o, std::string_view name, std::vector<Object*>& out) {
+  if (o.Name() == name) out.push_back(&o);
+  for (Object* child : o.Children()) CollectNamed(*child, name, out);
+}
+
+}  // namespace
+
+void Scene::FindAll(std::string_view name, std::vector<Object*>& out) const {
+  out.clear();
+  const std::vector<Object*>* named = Named(name);
+  if (!named) return;
+  if (named->size() == 1) {
+    out.push_back(named->front());
+    return;
+  }
+  for (Object* root : roots_) CollectNamed(*root, name, out);
+}
+
+void Scene::IndexName(Object& object) {
+  std::vector<Object*>& named = byName_[object.name_];
+  object.nameSlot_ = named.size();
+  named.push_back(&object);
+}
+
+void Scene::UnindexName(Object& object) {
+  const auto it = byName_.find(object.name_);
+  assert(it != byName_.end() && it->second[object.nameSlot_] == &object && "object missing from the name index");
+  std::vector<Object*>& named = it->second;
+  // The last of the name takes the leaving one's place.
+  named[object.nameSlot_] = named.back();
+  named[object.nameSlot_]->nameSlot_ = object.nameSlot_;
+  named.pop_back();
+  if (named.empty()) byName_.erase(it);
 }
 
 Object* Scene::FindPath(std::string_view path) const {
@@ -248,6 +303,7 @@ void Scene::FlushRemovals() {
 }
 
 void Scene::Unlink(Object& object) {
+  NoteStructureChange(object.parent_);
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), &object), list.end());
   object.parent_ = nullptr;
@@ -259,7 +315,8 @@ void Scene::Destroy(Object& object) {
   if (slot.generation == 0) slot.generation = 1;
   freeSlots_.push_back(object.handle_.index);
   --liveCount_;
-  NoteStructureChange();
+  UnindexName(object);
+  NoteStructureChange(nullptr);
   slot.object.reset();
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/coroutine.h"
@@ -72,6 +73,8 @@ class Scene {
   }
   // The first object with this name, depth first through the roots in order.
   Object* Find(std::string_view name) const;
+  // Every object with this name, depth first through the roots in order.
+  void FindAll(std::string_view name, std::vector<Object*>& out) const;
   // An object by path from a root: "Road/Obstruction".
   Object* FindPath(std::string_view path) const;
   const std::vector<Object*>& Roots() const { return roots_; }
@@ -83,8 +86,10 @@ class Scene {
   // across scenes: while it stays put, objects and components looked up
   // before are still the answer, and still alive.
   uint64_t StructureStamp() const { return structureStamp_; }
-  // Engine internals: objects report changes of name, parent and components.
-  void NoteStructureChange() { structureStamp_ = ++structureClock_; }
+  // Engine internals: objects report changes of name, parent and components
+  // at `at` (null: none under a parent), which moves the tree stamps of `at`
+  // and its ancestors (Object::TreeStamp) and the scene's.
+  void NoteStructureChange(Object* at);
 
   // The frame (steps 2 to 6 above) with frame time dt in seconds.
   void Frame(float dt);
@@ -155,10 +160,17 @@ class Scene {
   void FlushRemovals();
   void Destroy(Object& object);
   void Unlink(Object& object);
+  // The name index: every live object under its name (the key views the
+  // object's own name), so lookups by name need no walk.
+  void IndexName(Object& object);
+  void UnindexName(Object& object);
+  // The objects of that name in no particular order, or null if none.
+  const std::vector<Object*>* Named(std::string_view name) const;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<Object*> roots_;
+  std::unordered_map<std::string, std::vector<Object*>> byName_;
   size_t liveCount_ = 0;
   std::vector<Component*> pendingStart_;  // created, not yet looked at by StartPending
   std::vector<Component*> dormant_;       // waiting on a hidden object or a disabled flag

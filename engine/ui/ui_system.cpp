@@ -124,17 +124,6 @@ void UiSystem::Step(float dt) {
   }
 }
 
-namespace {
-
-void CollectNamed(Object& o, std::string_view name, std::vector<Button*>& out) {
-  if (o.Name() == name) {
-    if (Button* b = o.GetComponent<Button>()) out.push_back(b);
-  }
-  for (Object* child : o.Children()) CollectNamed(*child, name, out);
-}
-
-}  // namespace
-
 void FindButtons(const Scene& scene, std::string_view name, std::vector<Button*>& out) {
   out.clear();
   if (name.find('/') != std::string_view::npos) {
@@ -144,7 +133,11 @@ void FindButtons(const Scene& scene, std::string_view name, std::vector<Button*>
     }
     return;
   }
-  for (Object* root : scene.Roots()) CollectNamed(*root, name, out);
+  std::vector<Object*> named;
+  scene.FindAll(name, named);
+  for (Object* o : named) {
+    if (Button* b = o->GetComponent<Button>()) out.push_back(b);
+  }
 }
 
 bool FindButtonCenter(const Scene& scene, const std::vector<Button*>& buttons, glm::vec2& center) {

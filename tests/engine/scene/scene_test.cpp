@@ -290,6 +290,45 @@ TEST(FrameTest, ComponentShownDuringUpdatesStartsNextFrame) {
   EXPECT_EQ(log, expected);
 }
 
+// Lookups by name follow creations, renames and removals, and among objects
+// of one name answer in the order of a walk depth first through the roots,
+// whatever the order the objects were made or named in.
+TEST(HierarchyTest, LookupsByNameFollowEveryChange) {
+  Scene scene;
+  Object& a = scene.CreateObject("A");
+  Object& b = scene.CreateObject("B");
+  Object& late = scene.CreateObject("Twin", &b);  // made first, found second
+  Object& early = scene.CreateObject("Other", &a);
+  auto all = [&scene](const char* name) {
+    std::vector<Object*> found;
+    scene.FindAll(name, found);
+    return found;
+  };
+  EXPECT_EQ(scene.Find("Twin"), &late);
+  early.SetName("Twin");
+  EXPECT_EQ(scene.Find("Twin"), &early);
+  EXPECT_EQ(all("Twin"), (std::vector<Object*>{&early, &late}));
+  EXPECT_EQ(scene.Find("Other"), nullptr) << "renamed away";
+  late.SetParent(nullptr);  // now a root after A and B, still after early
+  EXPECT_EQ(all("Twin"), (std::vector<Object*>{&early, &late}));
+  scene.Remove(early);
+  scene.Frame(1.0f / 60);
+  EXPECT_EQ(scene.Find("Twin"), &late);
+  EXPECT_EQ(all("Twin"), (std::vector<Object*>{&late}));
+  EXPECT_TRUE(all("Nothing").empty());
+  // Many of one name, removed in any order.
+  std::vector<Object*> cubes;
+  for (int i = 0; i < 20; ++i) cubes.push_back(&scene.CreateObject("Cube", &a));
+  for (int i = 0; i < 20; i += 3) scene.Remove(*cubes[static_cast<size_t>(i)]);
+  scene.Frame(1.0f / 60);
+  std::vector<Object*> left;
+  for (int i = 0; i < 20; ++i) {
+    if (i % 3 != 0) left.push_back(cubes[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(all("Cube"), left);
+  EXPECT_EQ(scene.Find("Cube"), left.front());
+}
+
 // The structure stamp moves with every change that lookups by name or walks
 // for components could see, and with nothing else.
 TEST(HierarchyTest, StructureStampMovesWithWhatLookupsSee) {
@@ -324,10 +363,14 @@ TEST(HierarchyTest, StructureStampMovesWithWhatLookupsSee) {
       {"hide and show", [&] { a.SetActive(false); a.SetActive(true); }, false},
       {"a frame", [&] { scene.Frame(1.0f / 60); }, false},
   };
+  // A's subtree holds B until B is made a root.
   for (const Case& k : cases) {
     const uint64_t before = scene.StructureStamp();
+    const uint64_t treeBefore = a.TreeStamp();
+    const bool underA = b.Parent() == &a;
     k.change();
     EXPECT_EQ(scene.StructureStamp() != before, k.moves) << k.name;
+    EXPECT_EQ(a.TreeStamp() != treeBefore, k.moves && underA) << k.name;
   }
   Scene other;
   EXPECT_NE(other.StructureStamp(), scene.StructureStamp());
