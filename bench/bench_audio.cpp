@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/content_folder.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/music_track.h"
 #include "engine/audio/sound_desc.h"
@@ -30,7 +31,8 @@ struct Content {
 const Content& GameContent() {
   static const Content content = [] {
     Content c;
-    engine::Resources res(STILLSTEP_RESOURCE_DIR);
+    // The content linked beside the benchmark programs.
+    engine::Resources res(engine::FirstFolder(engine::ContentCandidates(engine::ProgramFolder(), "stillstep")));
     for (const char* name : {"step", "near_pass", "whoosh_down", "tension", "coin_tick", "hit", "spin", "clear"}) {
       engine::SoundDesc d;
       const nlohmann::json* j = res.LoadJson(std::string("Sound/") + name);
