@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/cont_player.h"
 #include "actors/cont_reaper.h"
 #include "director/game_main.h"
 #include "engine/audio/audio.h"
@@ -292,6 +293,35 @@ TEST_F(QuietGame, CoinCountTicksThenChimesThenIsSilent) {
   // Nothing else sounds through the count but the runner's last steps.
   for (const engine::Audio::Onset& o : onsets) {
     EXPECT_TRUE(o.name == "tap" || o.name == "coin_tick" || o.name == "coin_final" || o.name == "step") << o.name;
+  }
+}
+
+TEST(GameSound, FootstepsFollowTheRunnersSpeed) {
+  // The skins' speeds run from 0.1 to 0.2 units a frame; the steps keep pace.
+  double slowGap = 0.0;
+  for (const float speed : {0.1f, 0.2f}) {
+    GameFixture g;
+    ASSERT_TRUE(g.Ok());
+    ASSERT_TRUE(g.StartRun());
+    ContPlayer* runner = g.Runner();
+    ASSERT_NE(runner, nullptr);
+    runner->SubSetMoveSpeed(speed);
+    engine::Audio& audio = g.Engine().GetAudio();
+    audio.StartRecording();
+    g.H().PointerDown();
+    g.Step(60);
+    std::vector<int64_t> steps;
+    for (const auto& o : audio.TakeOnsets()) {
+      if (o.name == "step") steps.push_back(o.frame);
+    }
+    audio.TakeRecording();
+    ASSERT_GE(steps.size(), 4u);
+    const double gap = static_cast<double>(steps.back() - steps.front()) / static_cast<double>(steps.size() - 1);
+    if (slowGap == 0.0) {
+      slowGap = gap;
+    } else {
+      EXPECT_NEAR(gap / slowGap, 0.5, 0.1);  // twice as fast, twice as many steps
+    }
   }
 }
 
