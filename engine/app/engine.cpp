@@ -93,12 +93,13 @@ bool Engine::Init(std::string* error) {
     if (error) *error = "no data folder (set --data-dir)";
     return false;
   }
-  std::string storeError;
-  store_ = Store::Open(dataFolder_ + "/progress.db", &storeError);
-  if (!store_) {
-    if (error) *error = storeError;
-    return false;
-  }
+  // A store that cannot use its file plays on in memory and says why on screen.
+  StoreSettings storeSettings = settings_.store;
+  storeSettings.onReopen = [this, chained = settings_.store.onReopen] {
+    RebindDeviceServicesStore(store_.get());
+    if (chained) chained();
+  };
+  store_ = Store::Open(dataFolder_ + "/progress.db", nullptr, std::move(storeSettings));
 
   if (!settings_.inputScript.empty()) {
     Error e;
@@ -152,6 +153,7 @@ void Engine::Step(float dt) {
   if (hasScript_) script_.Apply(frame, input_);
   for (auto& feeder : feeders_) feeder(*this);
   scene_->Frame(dt);
+  if (store_) store_->Tick(dt);
   ++framesRun_;
   if (frontend_) {
     frontend_->Draw(*scene_);
