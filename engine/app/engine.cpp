@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/services/device_services.h"
 #include "engine/store/store.h"
+#include "engine/ui/save_notice.h"
 
 namespace engine {
 
@@ -116,6 +117,7 @@ bool Engine::Init(std::string* error) {
   scene_->SetScreenSize({settings_.width, settings_.height});
   BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
                      settings_.headless);
+  EnsureSaveNotice(*scene_);
   scene_->SetLoader([this](Scene& scene, int index) {
     Error e;
     if (!resources_.LoadScene(scene, index, &e)) {

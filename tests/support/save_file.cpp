@@ -152,10 +152,21 @@ bool WriteSaveFile(const std::string& path, const std::map<std::string, int32_t>
 
 bool WriteSaveFileWithPhantomKey(const std::string& path, const std::map<std::string, int32_t>& values,
                                  const std::string& phantom) {
-  std::map<std::string, int32_t> more = values;
-  more[phantom] = 0;
   const std::string other = path + ".other";
-  if (!Write(path, values) || !Write(other, more)) return false;
+  if (!Write(path, values) || !Write(other, values)) return false;
+  {
+    // The same rows, and one more at a row id the first file never uses.
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_open(other.c_str(), &db) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "INSERT INTO kv (rowid, key, value) VALUES (1000000, ?1, 0)", -1, &s,
+                                 nullptr) == SQLITE_OK;
+    if (ok) sqlite3_bind_text(s, 1, phantom.c_str(), -1, SQLITE_TRANSIENT);
+    ok = ok && sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    if (!ok) return false;
+  }
   // Both files were built alike, so the key index sits at the same page:
   // the other file's index page lists one key more than the table holds.
   const int64_t page = QueryInt(path, "PRAGMA page_size");
