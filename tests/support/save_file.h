@@ -52,6 +52,11 @@ struct VfsFaults {
   bool readOnly = false;      // the database opens read-only, as a write-protected file
   bool diskFull = false;      // every write fails: the disk is full
   bool readError = false;     // every read of the database fails with an I/O error
+  // The process kills itself (SIGKILL) at this file sync, counted from 1
+  // over every file, just before it or, with killAfterSync, just after. 0: never.
+  int killAtSync = 0;
+  bool killAfterSync = false;
+  int syncs = 0;  // file syncs so far
 };
 const char* RegisterFaultVfs();  // the VFS name
 VfsFaults& Faults();             // the live faults; reset them after a test
