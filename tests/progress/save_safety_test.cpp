@@ -45,7 +45,7 @@ class Folder {
   std::string path_;
 };
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Director().skinSelector.Get(game.Scene()); }
+engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 std::string UiText(GameMain& d, UI_NAME slot) {
   engine::Object* o = d.Ui(Slot(slot));
