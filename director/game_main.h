@@ -48,6 +48,7 @@ class ContReaper;
 class ContCamera;
 class ContObstruction;
 class ContAdMob;
+class GameSound;
 class Haptic;
 
 // What a finished run came to, for the run report.
@@ -148,6 +149,8 @@ class GameMain : public engine::Component {
   void SubSetGameClearFlag(bool f);
   void SubResetCombo();
   void SubActiveEvaluationText();
+  // Plays one effect of the soundscape (GameSound beside the director), if any.
+  void SubPlaySound(const char* name);
 
   // --- Buttons -----------------------------------------------------------
   void PushStartButton();
@@ -250,6 +253,7 @@ class GameMain : public engine::Component {
   engine::Coroutine CoroutineRemoveAfter(engine::ObjectHandle object, float seconds);
 
   void TriggerHaptic(const char* kind);
+  GameSound* Sound() const;  // beside the director, or null
 
   GameObserver* observer_ = nullptr;
   unsigned loggedSaveFixes_ = 0;  // per stored key read as a nearer valid value, logged once

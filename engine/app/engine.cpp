@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
 #include "engine/core/command_line.h"
@@ -43,6 +44,8 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.font = v; return !v.empty(); });
   cl.AddOption("size", "WxH", "window size in pixels (default 540x960)",
                [&s](const std::string& v) { return ParseSize(v, s.width, s.height); });
+  cl.AddOption("audio-capture", "FILE", "render the sound offline, in step with the frames, into a WAV file",
+               [&s](const std::string& v) { s.audioCapture = v; return !v.empty(); });
   cl.AddFlag("fullscreen", "start in full screen", [&s](const std::string&) { s.fullscreen = true; });
   cl.AddOption("screenshot", "FRAME:PATH", "capture that frame to a PNG, then go on (repeatable)",
                [&s](const std::string& v) {
@@ -61,7 +64,8 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       scene_(std::make_unique<Scene>()),
-      resources_(settings_.resourceDir.empty() ? std::string(STILLSTEP_RESOURCE_DIR) : settings_.resourceDir) {
+      resources_(settings_.resourceDir.empty() ? std::string(STILLSTEP_RESOURCE_DIR) : settings_.resourceDir),
+      audio_(std::make_unique<Audio>(resources_)) {
   RegisterEngineComponents();
   if (settings_.width <= 0 || settings_.height <= 0) {
     settings_.width = 540;
@@ -73,6 +77,7 @@ Engine::~Engine() {
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
+  audio_.reset();
   UnbindDeviceServices(store_.get());
   store_.reset();
 }
@@ -128,6 +133,7 @@ bool Engine::Init(std::string* error) {
   scene_->SetInput(&input_);
   scene_->SetStore(store_.get());
   scene_->SetResources(&resources_);
+  scene_->SetAudio(audio_.get());
   scene_->SetScreenSize({settings_.width, settings_.height});
   BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
                      settings_.headless);
@@ -155,6 +161,11 @@ bool Engine::Init(std::string* error) {
     }
   }
 
+  AudioSettings audio;
+  audio.device = !settings_.headless;
+  audio.capturePath = settings_.audioCapture;
+  if (!audio_->Open(audio, error)) return false;
+
   if (!scene_->LoadNow(0)) {
     if (error) *error = "cannot load the game scene (see the log above)";
     return false;
@@ -169,6 +180,7 @@ void Engine::Step(float dt) {
   if (hasScript_) script_.Apply(frame, input_);
   for (auto& feeder : feeders_) feeder(*this);
   scene_->Frame(dt);
+  audio_->EndFrame(dt);
   if (store_) store_->Tick(dt);
   ++framesRun_;
   if (frontend_) {
@@ -201,6 +213,7 @@ int Engine::Run() {
     Step(dt);
     if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
   }
+  if (const std::string latency = audio_->LatencySummary(); !latency.empty()) LOG_INFO("%s", latency.c_str());
   if (!settings_.reportPath.empty()) {
     const std::string text = ReportJson() + "\n";
     if (settings_.reportPath == "-") {

@@ -1,6 +1,6 @@
 // Engine: settings, start-up and the frame loop of one running game.
 //
-// Builds the scene with its services (store, resources, input, random),
+// Builds the scene with its services (store, resources, input, random, audio),
 // loads scene 0 and runs frames: headless with exactly 1/60 s per frame, or
 // in a window through a Frontend. The game adds its component types to the
 // registry and its own options and report sections before Init.
@@ -24,6 +24,7 @@
 
 namespace engine {
 
+class Audio;
 class CommandLine;
 class Frontend;
 
@@ -43,6 +44,7 @@ struct EngineSettings {
   std::string logFile;         // also log to this file
   std::string inputScript;     // replay this input script
   std::string font;            // UI font file; empty: found through fontconfig
+  std::string audioCapture;    // render the sound offline into this WAV file
   int width = 0, height = 0;   // window size; 0: 540 x 960
   bool fullscreen = false;
   std::vector<Screenshot> screenshots;
@@ -71,6 +73,7 @@ class Engine {
   Input& GetInput() { return input_; }
   Resources& GetResources() { return resources_; }
   Store* GetStore() { return store_.get(); }
+  Audio& GetAudio() { return *audio_; }
   const EngineSettings& Settings() const { return settings_; }
   const std::string& DataFolder() const { return dataFolder_; }
   long long FramesRun() const { return framesRun_; }
@@ -94,6 +97,7 @@ class Engine {
   bool hasScript_ = false;
   Resources resources_;
   std::unique_ptr<Store> store_;
+  std::unique_ptr<Audio> audio_;
   std::unique_ptr<Frontend> frontend_;
   std::string dataFolder_;
   long long framesRun_ = 0;
