@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/content_folder.h"
 #include "engine/audio/audio.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
@@ -36,7 +37,7 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.dataDir = v; return !v.empty(); });
   cl.AddOption("report", "FILE", "write a JSON summary at exit ('-': standard output)",
                [&s](const std::string& v) { s.reportPath = v; return !v.empty(); });
-  cl.AddOption("resources", "DIR", "content folder (default: the built-in resources)",
+  cl.AddOption("resources", "DIR", "content folder (default: next to the program, else the installed one)",
                [&s](const std::string& v) { s.resourceDir = v; return !v.empty(); });
   cl.AddOption("log-file", "FILE", "also write the log to FILE", [&s](const std::string& v) { s.logFile = v; return !v.empty(); });
   cl.AddOption("input", "FILE", "replay a recorded input script", [&s](const std::string& v) { s.inputScript = v; return !v.empty(); });
@@ -64,7 +65,9 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       scene_(std::make_unique<Scene>()),
-      resources_(settings_.resourceDir.empty() ? std::string(STILLSTEP_RESOURCE_DIR) : settings_.resourceDir),
+      contentTried_(settings_.resourceDir.empty() ? ContentCandidates(ProgramFolder(), settings_.contentName)
+                                                  : std::vector<std::string>{}),
+      resources_(settings_.resourceDir.empty() ? FirstFolder(contentTried_) : settings_.resourceDir),
       audio_(std::make_unique<Audio>(resources_)) {
   RegisterEngineComponents();
   if (settings_.width <= 0 || settings_.height <= 0) {
@@ -85,6 +88,15 @@ Engine::~Engine() {
 bool Engine::Init(std::string* error) {
   if (!settings_.logFile.empty() && !SetLogFile(settings_.logFile)) {
     if (error) *error = "cannot open log file " + settings_.logFile;
+    return false;
+  }
+  if (resources_.Root().empty()) {
+    std::string where;
+    for (const std::string& c : contentTried_) where += (where.empty() ? "" : ", ") + c;
+    if (error) {
+      *error = "no content folder found (looked in " + (where.empty() ? std::string("no place: the program's folder is unknown") : where) +
+               "); give one with --resources DIR";
+    }
     return false;
   }
   // A capture that can never happen is refused now, not silently skipped.

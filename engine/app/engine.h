@@ -40,7 +40,8 @@ struct EngineSettings {
   uint64_t seed = 0;           // 0: a seed from the clock (headless: 1)
   std::string dataDir;         // empty: the per-user data folder
   std::string reportPath;      // JSON summary at exit; "-" is stdout
-  std::string resourceDir;     // empty: the built-in resources folder
+  std::string resourceDir;     // content folder; empty: found next to the program (see content_folder.h)
+  std::string contentName;     // the installed content is share/<contentName>/; empty: look only next to the program
   std::string logFile;         // also log to this file
   std::string inputScript;     // replay this input script
   std::string font;            // UI font file; empty: found through fontconfig
@@ -95,6 +96,7 @@ class Engine {
   Input input_;
   InputScript script_;
   bool hasScript_ = false;
+  std::vector<std::string> contentTried_;  // folders looked in when none was given; for the error
   Resources resources_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Audio> audio_;
