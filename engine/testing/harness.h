@@ -28,6 +28,7 @@ class Harness {
     bool loadScene = true;    // load scene 0 (else an empty scene)
     std::vector<std::string> extraArgs;  // unused by the engine; for game options
     AppSettings app;          // the program's name, screen size and save file
+    StoreSettings store;      // the save file's settings
   };
   Harness();
   explicit Harness(Options options);
