@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/command_line.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
+#include "engine/core/command_line.h"
 #include "engine/core/log.h"
 #include "engine/services/device_services.h"
 #include "engine/store/store.h"
