@@ -12,6 +12,7 @@
 #include "actors/cont_player_body.h"
 #include "actors/cont_reaper.h"
 #include "actors/cont_reaper_animation.h"
+#include "actors/cont_run_dust.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
 #include "director/comfort_settings.h"
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
   r.Register<ContBonusTarget>("ContBonusTarget");
   r.Register<ContBonusReaper>("ContBonusReaper");
   r.Register<ContDangerArea>("ContDangerArea");
+  r.Register<ContRunDust>("ContRunDust");
   r.Register<ContReaperAnimation>("ContReaperAnimation").Operation("SubPlayerStartDead", &ContReaperAnimation::SubPlayerStartDead);
   r.Register<ContCamera>("ContCamera");
   r.Register<ContAdMob>("ContAdMob");
