@@ -15,6 +15,8 @@
 #include "actors/cont_run_dust.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
+#include "camera/cont_occluder_fade.h"
+#include "camera/cont_time_look.h"
 #include "director/comfort_settings.h"
 #include "director/debug_panel.h"
 #include "director/game_main.h"
@@ -60,6 +62,8 @@ void RegisterGameComponents() {
   r.Register<ContRunDust>("ContRunDust");
   r.Register<ContReaperAnimation>("ContReaperAnimation").Operation("SubPlayerStartDead", &ContReaperAnimation::SubPlayerStartDead);
   r.Register<ContCamera>("ContCamera");
+  r.Register<ContTimeLook>("ContTimeLook");
+  r.Register<ContOccluderFade>("ContOccluderFade");
   r.Register<ContAdMob>("ContAdMob");
   r.Register<Haptic>("Haptic");
   r.Register<ComfortSettings>("ComfortSettings");
