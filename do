@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
   libsqlite3-dev sqlite3 libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14)
+  libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14
+  dpkg-dev desktop-file-utils)
 
 BUILD_DIR=${STILLSTEP_BUILD_DIR:-build}
 JOBS=${STILLSTEP_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -74,6 +75,15 @@ cmd_test_clang() {
   ctest --test-dir "$dir" --output-on-failure -j"$JOBS" -LE display "$@"
 }
 
+# The Debian package of a Release build: build-release/stillstep_<version>_<arch>.deb.
+cmd_package() {
+  cmd_setup
+  configure Release build-release
+  cmake --build build-release -j"$JOBS" --target stillstep stillstep_icon
+  (cd build-release && cpack -G DEB >/dev/null)
+  ls build-release/stillstep_*.deb
+}
+
 cmd_bench() {
   cmd_setup
   configure Release build-release
@@ -84,12 +94,46 @@ cmd_bench() {
   done
 }
 
+# Fuzzing with clang's libFuzzer, AddressSanitizer and UBSan: every target of
+# fuzz/ for SECONDS each (default 60), side by side. Seeds come from
+# fuzz/corpus/<target>/ (never written); new inputs go to build-fuzz/corpus/,
+# crashes to build-fuzz/crashes/<target>/.
+cmd_fuzz() {
+  local seconds=${1:-60}
+  PACKAGES+=(libclang-rt-14-dev)
+  cmd_setup
+  configure RelWithDebInfo build-fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DSTILLSTEP_FUZZ=ON -DSTILLSTEP_BENCHMARKS=OFF
+  cmake --build build-fuzz -j"$JOBS"
+  local t pids=()
+  local targets=(stage_table resources input_script command_line store_open)
+  for t in "${targets[@]}"; do
+    mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"
+    SDL_VIDEODRIVER=dummy "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
+      >"build-fuzz/$t.log" 2>&1 &
+    pids+=($!)
+  done
+  local status=0 i=0
+  for t in "${targets[@]}"; do
+    wait "${pids[$i]}" || status=1
+    i=$((i + 1))
+    printf '%-14s %12s executions  %s crash file(s)\n' "$t" \
+      "$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$t.log" | tail -1)" \
+      "$(find "build-fuzz/crashes/$t" -type f | wc -l)"
+  done
+  [ $status -eq 0 ] || echo "fuzz: a target failed; see build-fuzz/<target>.log and build-fuzz/crashes/" >&2
+  return $status
+}
+
 case "${1:-}" in
   setup) shift; cmd_setup "$@" ;;
   build) shift; cmd_build "$@" ;;
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
   test-clang) shift; cmd_test_clang "$@" ;;
+  package) shift; cmd_package "$@" ;;
   bench) shift; cmd_bench "$@" ;;
-  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|bench [benchmark args]" >&2; exit 2 ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
+  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|package|bench [benchmark args]|fuzz [seconds]" >&2; exit 2 ;;
 esac

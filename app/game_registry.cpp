@@ -29,6 +29,7 @@
 #include "engine/store/store.h"
 #include "obstacles/obstacle_components.h"
 #include "services/cont_ad_mob.h"
+#include "services/game_sound.h"
 #include "services/haptic.h"
 #include "services/service_components.h"
 #include "services/service_config.h"
@@ -68,21 +69,26 @@ void RegisterGameComponents() {
   r.Register<Haptic>("Haptic");
   r.Register<ComfortSettings>("ComfortSettings");
   r.Register<PlayHints>("PlayHints");
+  r.Register<GameSound>("GameSound")
+      .Operation("PushSoundButton", &GameSound::PushSoundButton)
+      .Operation("PushMusicButton", &GameSound::PushMusicButton);
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }
 
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings) {
   cl.AddFlag("debug", "offer the debug controls", [&settings](const std::string&) { settings.debug = true; });
-  cl.AddFlag("autoplay", "let the built-in player play (--autoplay=hold: hold through everything)",
-             [&settings](const std::string& value) {
-               if (value == "hold") {
-                 settings.autoplay = AutoplayMode::Hold;
-               } else {
-                 if (!value.empty()) LOG_WARN("--autoplay=%s is not known; playing carefully", value.c_str());
-                 settings.autoplay = AutoplayMode::Careful;
-               }
-             });
+  cl.AddFlagWithValue("autoplay", "MODE", "let the built-in player play (--autoplay=hold: hold through everything)",
+                      [&settings](const std::string& value) {
+                        if (value == "hold") {
+                          settings.autoplay = AutoplayMode::Hold;
+                        } else if (value.empty() || value == "careful") {
+                          settings.autoplay = AutoplayMode::Careful;
+                        } else {
+                          return false;
+                        }
+                        return true;
+                      });
   cl.AddOption("stage", "N", "developer: store stage N before the first title", [&settings](const std::string& v) {
     long long n;
     if (!engine::ParseInt64(v, n) || n < 1 || n > 1000000) return false;

@@ -68,6 +68,7 @@ engine::Coroutine GameMain::CoroutineGameStart() {
     t->SetText("READY");
     t->SetFontSize(96.0f);
   }
+  SubPlaySound("ready");
   if (engine::Text* t = shadowT()) {
     t->SetText("READY");
     t->SetColor({0.0f, 1.0f, 0.0f, 1.0f});
@@ -76,8 +77,9 @@ engine::Coroutine GameMain::CoroutineGameStart() {
   co_await engine::WaitSeconds{1.5f};
   if (abandoned()) co_return;
 
-  if (ContPlayer* p = Live(playerScript)) p->SubSetCoroutineFinishFlag(true);
-  if (ContCamera* c = Live(cameraScript)) c->SubSetCoroutineFinishFlag(true);
+  if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetCoroutineFinishFlag(true);
+  if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetCoroutineFinishFlag(true);
+  SubPlaySound("go");
   for (engine::Text* t : {mainT(), shadowT()}) {
     if (!t) continue;
     t->SetText("GO!");

@@ -25,7 +25,7 @@ void GameMain::ContSkinSelect(bool init, bool cont, bool chk) {
     SubEnableCanvas(CANVAS_NAME::IS_TITLE, false);
     SubEnableCanvas(CANVAS_NAME::IS_SKIN_SELECT, true);
     SubShowUi(Slot(UI_NAME::TEXT_SKIN_PRICE), true);
-    if (engine::SkinCarousel* carousel = Live(skinSelector)) carousel->Toggle();
+    if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
     if (engine::Object* runner = GetScene().Resolve(player)) {
       if (engine::Object* target = runner->FindChild("CameraTarget")) target->SetParent(nullptr, true);
     }
@@ -34,13 +34,13 @@ void GameMain::ContSkinSelect(bool init, bool cont, bool chk) {
   }
   if (chk && f_PushTitleButton) {
     SubEnableCanvas(CANVAS_NAME::IS_SKIN_SELECT, false);
-    if (engine::SkinCarousel* carousel = Live(skinSelector)) carousel->Toggle();
+    if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
     ContTitle(true, false, false);
   }
 }
 
 void GameMain::SubUpdateSkinSelectUI(int num) {
-  const engine::SkinCarousel* carousel = Live(skinSelector);
+  const engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel) return;
   const engine::SkinItem* item = carousel->CurrentItem();
   if (!item) return;
@@ -61,6 +61,7 @@ void GameMain::SubUpdateSkinSelectUI(int num) {
     SubShowUi(Slot(UI_NAME::IMAGE_SPEED_STAR00) + i, i <= item->speedLevel);
     SubShowUi(Slot(UI_NAME::IMAGE_ABILITY_STAR00) + i, i <= item->abilityLevel);
   }
+  SubPlaySound("carousel");
   const int typeSlot = Slot(UI_NAME::TEXT_ABILITY_TYPE);
   const char* kind = item->abilityType != 0 ? "SLOW" : "STOP";
   SubShowUi(typeSlot, true);
@@ -73,7 +74,7 @@ void GameMain::PushSkinSelectButton() { f_PushSkinSelectButton = true; }
 void GameMain::PushBackButton() { f_PushTitleButton = true; }
 
 void GameMain::PushSkinPurchaseButton() {
-  engine::SkinCarousel* carousel = Live(skinSelector);
+  engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel || !carousel->CurrentItem()) return;
   const int price = carousel->CurrentItem()->value;
   if (coin < price) return;
@@ -81,13 +82,15 @@ void GameMain::PushSkinPurchaseButton() {
   GetScene().GetStore().SetInt("COIN", coin);
   SubSetUiText(Slot(UI_NAME::TEXT_COIN), std::to_string(coin));
   carousel->Purchase(carousel->current);
+  SubPlaySound("purchase");
 }
 
 void GameMain::PushSkinOkButton() {
-  engine::SkinCarousel* carousel = Live(skinSelector);
+  engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel || !carousel->CurrentItem()) return;
   carousel->ClickItem(carousel->CurrentItem()->object);
   carousel->SelectCurrent();
+  SubPlaySound("choose");
 }
 
 void GameMain::PushConfirmationButton() {

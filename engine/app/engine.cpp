@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/content_folder.h"
+#include "engine/audio/audio.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
 #include "engine/core/command_line.h"
@@ -17,9 +19,9 @@ namespace engine {
 
 void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
   cl.AddFlag("headless", "run without window or graphics, 1/60 s per frame", [&s](const std::string&) { s.headless = true; });
-  cl.AddOption("frames", "N", "stop after N frames", [&s](const std::string& v) {
+  cl.AddOption("frames", "N", "stop after N frames (at least 1)", [&s](const std::string& v) {
     long long n;
-    if (!ParseInt64(v, n) || n < 0) return false;
+    if (!ParseInt64(v, n) || n < 1) return false;
     s.frames = n;
     return true;
   });
@@ -34,7 +36,7 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.dataDir = v; return !v.empty(); });
   cl.AddOption("report", "FILE", "write a JSON summary at exit ('-': standard output)",
                [&s](const std::string& v) { s.reportPath = v; return !v.empty(); });
-  cl.AddOption("resources", "DIR", "content folder (default: the built-in resources)",
+  cl.AddOption("resources", "DIR", "content folder (default: next to the program, else the installed one)",
                [&s](const std::string& v) { s.resourceDir = v; return !v.empty(); });
   cl.AddOption("log-file", "FILE", "also write the log to FILE", [&s](const std::string& v) { s.logFile = v; return !v.empty(); });
   cl.AddOption("input", "FILE", "replay a recorded input script", [&s](const std::string& v) { s.inputScript = v; return !v.empty(); });
@@ -42,6 +44,8 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.font = v; return !v.empty(); });
   cl.AddOption("size", "WxH", "window size in pixels (default 540x960)",
                [&s](const std::string& v) { return ParseSize(v, s.width, s.height); });
+  cl.AddOption("audio-capture", "FILE", "render the sound offline, in step with the frames, into a WAV file",
+               [&s](const std::string& v) { s.audioCapture = v; return !v.empty(); });
   cl.AddFlag("fullscreen", "start in full screen", [&s](const std::string&) { s.fullscreen = true; });
   cl.AddOption("screenshot", "FRAME:PATH", "capture that frame to a PNG, then go on (repeatable)",
                [&s](const std::string& v) {
@@ -60,7 +64,10 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       scene_(std::make_unique<Scene>()),
-      resources_(settings_.resourceDir.empty() ? std::string(STILLSTEP_RESOURCE_DIR) : settings_.resourceDir) {
+      contentTried_(settings_.resourceDir.empty() ? ContentCandidates(ProgramFolder(), settings_.contentName)
+                                                  : std::vector<std::string>{}),
+      resources_(settings_.resourceDir.empty() ? FirstFolder(contentTried_) : settings_.resourceDir),
+      audio_(std::make_unique<Audio>(resources_)) {
   RegisterEngineComponents();
   if (settings_.width <= 0 || settings_.height <= 0) {
     settings_.width = 540;
@@ -72,6 +79,7 @@ Engine::~Engine() {
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
+  audio_.reset();
   UnbindDeviceServices(store_.get());
   store_.reset();
 }
@@ -80,6 +88,29 @@ bool Engine::Init(std::string* error) {
   if (!settings_.logFile.empty() && !SetLogFile(settings_.logFile)) {
     if (error) *error = "cannot open log file " + settings_.logFile;
     return false;
+  }
+  if (resources_.Root().empty()) {
+    std::string where;
+    for (const std::string& c : contentTried_) where += (where.empty() ? "" : ", ") + c;
+    if (error) {
+      *error = "no content folder found (looked in " + (where.empty() ? std::string("no place: the program's folder is unknown") : where) +
+               "); give one with --resources DIR";
+    }
+    return false;
+  }
+  // A capture that can never happen is refused now, not silently skipped.
+  for (const Screenshot& s : settings_.screenshots) {
+    if (settings_.headless) {
+      if (error) *error = "--screenshot needs a window (drop --headless)";
+      return false;
+    }
+    if (settings_.frames > 0 && s.frame > settings_.frames) {
+      if (error) {
+        *error = "--screenshot frame " + std::to_string(s.frame) + " comes after the last frame (--frames " +
+                 std::to_string(settings_.frames) + ")";
+      }
+      return false;
+    }
   }
   uint64_t seed = settings_.seed;
   if (seed == 0) {
@@ -112,6 +143,7 @@ bool Engine::Init(std::string* error) {
   scene_->SetInput(&input_);
   scene_->SetStore(store_.get());
   scene_->SetResources(&resources_);
+  scene_->SetAudio(audio_.get());
   scene_->SetScreenSize({settings_.width, settings_.height});
   BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
                      settings_.headless);
@@ -138,6 +170,11 @@ bool Engine::Init(std::string* error) {
     }
   }
 
+  AudioSettings audio;
+  audio.device = !settings_.headless;
+  audio.capturePath = settings_.audioCapture;
+  if (!audio_->Open(audio, error)) return false;
+
   if (!scene_->LoadNow(0)) {
     if (error) *error = "cannot load the game scene (see the log above)";
     return false;
@@ -152,11 +189,15 @@ void Engine::Step(float dt) {
   if (hasScript_) script_.Apply(frame, input_);
   for (auto& feeder : feeders_) feeder(*this);
   scene_->Frame(dt);
+  audio_->EndFrame(dt);
   ++framesRun_;
   if (frontend_) {
     frontend_->Draw(*scene_);
     for (const Screenshot& s : settings_.screenshots) {
-      if (s.frame == frame && !frontend_->Capture(s.path)) LOG_ERROR("screenshot %s failed", s.path.c_str());
+      if (s.frame == frame && !frontend_->Capture(s.path)) {
+        LOG_ERROR("screenshot %s failed", s.path.c_str());
+        outputFailed_ = true;
+      }
     }
     for (const std::string& path : pendingCaptures_) {
       if (!frontend_->Capture(path)) LOG_ERROR("screenshot %s failed", path.c_str());
@@ -180,21 +221,28 @@ int Engine::Run() {
     Step(dt);
     if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
   }
+  if (const std::string latency = audio_->LatencySummary(); !latency.empty()) LOG_INFO("%s", latency.c_str());
   if (!settings_.reportPath.empty()) {
     const std::string text = ReportJson() + "\n";
     if (settings_.reportPath == "-") {
-      std::fputs(text.c_str(), stdout);
-      std::fflush(stdout);
+      if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        LOG_ERROR("cannot write the report to standard output");
+        outputFailed_ = true;
+      }
     } else {
+      // Closed before the check: a full disk shows only when the data is flushed.
       std::ofstream out(settings_.reportPath, std::ios::binary | std::ios::trunc);
       out << text;
-      if (!out) {
+      out.close();
+      if (out.fail()) {
         LOG_ERROR("cannot write report %s", settings_.reportPath.c_str());
-        return 1;
+        outputFailed_ = true;
       }
     }
   }
-  return 0;
+  if (LogFileFailed()) outputFailed_ = true;
+  // Asked-for output that could not be written is a failed run.
+  return outputFailed_ ? 1 : 0;
 }
 
 }  // namespace engine

@@ -21,6 +21,10 @@ void Component::StartCoroutine(std::string_view name, Coroutine co) {
   GetScene().Sequences().Start(this, std::string(name), std::move(co));
 }
 
+void Component::StopCoroutine(std::string_view name) {
+  GetScene().Sequences().Cancel(this, std::string(name));
+}
+
 int Component::CoroutineCount(std::string_view name) const {
   return object_->GetScene().Sequences().Count(this, std::string(name));
 }
@@ -112,6 +116,11 @@ Store& Scene::GetStore() const {
 Resources& Scene::GetResources() const {
   assert(resources_ && "the scene has no resources");
   return *resources_;
+}
+
+Audio& Scene::GetAudio() const {
+  assert(audio_ && "the scene has no audio");
+  return *audio_;
 }
 
 void Scene::RegisterComponent(Component& c) {

@@ -25,11 +25,13 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/core/random.h"
+#include "engine/scene/component_ref.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/object.h"
 
 namespace engine {
 
+class Audio;
 class Input;
 class Store;
 class Resources;
@@ -63,6 +65,11 @@ class Scene {
   void Clear();
   // The live object of a handle, or null once it is removed.
   Object* Resolve(ObjectHandle handle) const;
+  // The component of a reference while its object lives, or null.
+  template <class T>
+  T* Resolve(const ComponentRef<T>& ref) const {
+    return Resolve(ref.object_) ? ref.component_ : nullptr;
+  }
   // The first object with this name, depth first through the roots in order.
   Object* Find(std::string_view name) const;
   // An object by path from a root: "Road/Obstruction".
@@ -100,6 +107,10 @@ class Scene {
   bool HasStore() const { return store_ != nullptr; }
   void SetResources(Resources* resources) { resources_ = resources; }
   Resources& GetResources() const;
+  // Sound: absent in bare test scenes, so callers check HasAudio first.
+  void SetAudio(Audio* audio) { audio_ = audio; }
+  bool HasAudio() const { return audio_ != nullptr; }
+  Audio& GetAudio() const;
 
   // Systems.
   template <class T>
@@ -153,6 +164,7 @@ class Scene {
   Input* input_ = nullptr;
   Store* store_ = nullptr;
   Resources* resources_ = nullptr;
+  Audio* audio_ = nullptr;
   Loader loader_;
   int pendingLoad_ = -1;
 
