@@ -89,7 +89,7 @@ TEST(TimeLook, StoppedTimeLooksStrongerThanSlowedTime) {
     SCOPED_TRACE(abilityType == 0 ? "STOP skin" : "SLOW skin");
     GameFixture game(StageTwo());
     game.Step();
-    game.Director().skinSelector.Get(game.Scene())->items[0].abilityType = abilityType;
+    game.Scene().Resolve(game.Director().skinSelector)->items[0].abilityType = abilityType;
     game.Director().SubSetAbilityParam(0);
     ASSERT_TRUE(game.StartRun());
     game.H().PointerDown();
