@@ -19,12 +19,10 @@ uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out float vUnlit;
-out float vVivid;
-out float vEdge;
-out vec3 vLocal;        // position on the unit mesh
-out vec3 vLocalNormal;
-out vec3 vScale;        // the instance's scale along its own axes
+flat out float vUnlit;
+flat out float vVivid;
+out vec3 vEdgePos;      // position on the mesh in world units along its own axes
+flat out vec3 vEdgeHalf;  // half the size along each axis; huge along the face's own axis or without edges
 out vec4 vShadow;
 
 void main() {
@@ -37,10 +35,9 @@ void main() {
   vColor = aColor;
   vUnlit = aParams.x;
   vVivid = aParams.y;
-  vEdge = aParams.z;
-  vLocal = aPosition;
-  vLocalNormal = aNormal;
-  vScale = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  vec3 scale = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  vEdgePos = aPosition * scale;
+  vEdgeHalf = aParams.z > 0.5 ? 0.5 * scale + step(0.5, abs(aNormal)) * 1000.0 : vec3(1000.0);
   // Looking the shadow up a little off the surface hides shadow acne.
   vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
   gl_Position = uViewProjection * world;
@@ -51,12 +48,10 @@ const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in float vUnlit;
-in float vVivid;
-in float vEdge;
-in vec3 vLocal;
-in vec3 vLocalNormal;
-in vec3 vScale;
+flat in float vUnlit;
+flat in float vVivid;
+in vec3 vEdgePos;
+flat in vec3 vEdgeHalf;
 in vec4 vShadow;
 
 uniform vec3 uSunDirection;   // the way the light travels
@@ -91,12 +86,10 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;  // the back of a two-sided quad
   vec3 color = vColor.rgb;
-  if (vEdge > 0.5) {
-    // Darker towards a cube's edges, in world units, so long blocks and
-    // small ones get the same rim: the face's own axis is no edge.
-    vec3 e = (0.5 - abs(vLocal)) * vScale + step(0.5, abs(vLocalNormal)) * 1000.0;
-    color *= mix(0.7, 1.0, smoothstep(0.0, 0.16, min(e.x, min(e.y, e.z))));
-  }
+  // Darker towards a cube's edges, in world units, so long blocks and small
+  // ones get the same rim.
+  vec3 e = vEdgeHalf - abs(vEdgePos);
+  color *= mix(0.7, 1.0, smoothstep(0.0, 0.16, min(e.x, min(e.y, e.z))));
   if (vUnlit < 0.5) {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     float facing = max(dot(n, -uSunDirection), 0.0);
