@@ -20,13 +20,13 @@
 #include "engine/input/input_script.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
+#include "engine/store/store.h"
 
 namespace engine {
 
 class Audio;
 class CommandLine;
 class Frontend;
-class Store;
 
 struct Screenshot {
   long long frame;
@@ -49,6 +49,7 @@ struct EngineSettings {
   int width = 0, height = 0;   // window size; 0: 540 x 960
   bool fullscreen = false;
   std::vector<Screenshot> screenshots;
+  StoreSettings store;         // the save file's settings (commit callback, waits)
 };
 
 // Declares the engine's options on `cl`, writing into `settings`.
