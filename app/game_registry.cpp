@@ -12,8 +12,11 @@
 #include "actors/cont_player_body.h"
 #include "actors/cont_reaper.h"
 #include "actors/cont_reaper_animation.h"
+#include "actors/cont_run_dust.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
+#include "camera/cont_occluder_fade.h"
+#include "camera/cont_time_look.h"
 #include "director/comfort_settings.h"
 #include "director/debug_panel.h"
 #include "director/game_main.h"
@@ -67,8 +70,11 @@ void RegisterGameComponents() {
   r.Register<ContBonusTarget>("ContBonusTarget");
   r.Register<ContBonusReaper>("ContBonusReaper");
   r.Register<ContDangerArea>("ContDangerArea");
+  r.Register<ContRunDust>("ContRunDust");
   r.Register<ContReaperAnimation>("ContReaperAnimation").Operation("SubPlayerStartDead", &ContReaperAnimation::SubPlayerStartDead);
   r.Register<ContCamera>("ContCamera");
+  r.Register<ContTimeLook>("ContTimeLook");
+  r.Register<ContOccluderFade>("ContOccluderFade");
   r.Register<ContAdMob>("ContAdMob");
   r.Register<Haptic>("Haptic");
   r.Register<ComfortSettings>("ComfortSettings");

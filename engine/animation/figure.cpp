@@ -148,6 +148,10 @@ bool ParseFigure(const json& j, FigureDescription& out, std::vector<std::string>
       }
     }
   }
+  if (auto v = j.find("vivid"); v != j.end()) {
+    if (v->is_boolean()) out.vivid = v->get<bool>();
+    else errors.push_back("field 'vivid': expected true or false");
+  }
   if (auto extras = j.find("extras"); extras != j.end()) {
     if (!extras->is_array()) {
       errors.push_back("field 'extras': expected a list");
@@ -211,6 +215,7 @@ void BuildFigure(Object& root, const FigureDescription& figure) {
       auto renderer = std::make_unique<MeshRenderer>();
       renderer->shape = part.mesh;
       renderer->SetColor(part.color);
+      renderer->vivid = figure.vivid;
       shape.AddComponent(std::move(renderer), "MeshRenderer");
     }
     AddPartComponents(joint, part);
@@ -222,7 +227,7 @@ void BuildFigure(Object& root, const FigureDescription& figure) {
 
 void Figure::Load(Fields& fields) {
   json j = json::object();
-  for (const char* key : {"rig", "parts", "extras"}) {
+  for (const char* key : {"rig", "parts", "extras", "vivid"}) {
     if (const json* v = fields.Raw(key)) j[key] = *v;
   }
   std::vector<std::string> errors;

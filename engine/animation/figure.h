@@ -33,7 +33,8 @@
 //   "tag"       the joint object's tag
 //   "components" ordinary template components added to the joint object
 // Extras also need "name" and "parent" (a rig part, an earlier extra, or ""
-// for the figure's root). MeshRenderer's unlit and castShadows keep their defaults.
+// for the figure's root). MeshRenderer's unlit and castShadows keep their defaults;
+// "vivid": true (on the figure) marks every shape vivid (mesh_renderer.h).
 //
 // Not here: animation (an Animator with "rig": "Humanoid" plays the standard
 // clips on these part names), skinning, model files.
@@ -67,6 +68,7 @@ struct FigurePart {
 
 struct FigureDescription {
   std::vector<FigurePart> parts;  // parents before children
+  bool vivid = false;             // every shape keeps its colour under a screen grade
 
   // The part of this name, or null.
   const FigurePart* Find(const std::string& name) const;

@@ -27,6 +27,7 @@ void MeshRenderer::Load(Fields& fields) {
   fields.Get("color", color);
   fields.Get("castShadows", castShadows);
   fields.Get("unlit", unlit);
+  fields.Get("vivid", vivid);
 }
 
 }  // namespace engine

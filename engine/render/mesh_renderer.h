@@ -11,7 +11,9 @@
 // Template fields: "mesh" (cube | sphere | cylinder | capsule | cone | plane |
 // torus | quad), "color" [r, g, b, a] (alpha below 1 blends and casts no
 // shadow), "castShadows" (default true), "unlit" (default false: lit by the
-// sun and sky). A hidden object, or a disabled renderer, draws nothing.
+// sun and sky), "vivid" (default false: keeps its colour when the screen look
+// grades the world, see screen_look.h). Cubes get darkened edges. A hidden
+// object, or a disabled renderer, draws nothing.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -33,6 +35,10 @@ class MeshRenderer final : public Component {
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
   bool castShadows = true;
   bool unlit = false;
+  bool vivid = false;
+  // Set by code each frame, not by templates: 1 drawn as is, lower draws the
+  // colour's alpha times this (see-through, casting no shadow).
+  float fade = 1.0f;
 
   // The material colour (what code recolours; dark grey).
   const glm::vec4& Color() const { return color; }

@@ -4,6 +4,7 @@
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/screen_look.h"
 #include "engine/scene/registry.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void RegisterRenderComponents() {
   r.Register<Camera>("Camera");
   r.Register<DirectionalLight>("DirectionalLight");
   r.Register<ParticleEmitter>("ParticleEmitter");
+  r.Register<ScreenLook>("ScreenLook");
 }
 
 }  // namespace engine

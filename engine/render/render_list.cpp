@@ -22,8 +22,10 @@ glm::mat4 LocalMatrix(const Object& o) {
          glm::scale(glm::mat4(1.0f), o.LocalScale());
 }
 
-void AddInstance(MeshBatch& batch, const glm::mat4& model, const glm::vec4& color, bool unlit, bool casts) {
-  const MeshInstance instance{model, color, glm::vec4(unlit ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f)};
+// params: x unlit, y vivid, z edge shading (cubes), each 0 or 1.
+void AddInstance(MeshBatch& batch, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
+                 bool casts) {
+  const MeshInstance instance{model, color, params};
   if (color.a < 0.999f) {
     batch.transparent.push_back(instance);
   } else if (casts) {
@@ -49,7 +51,11 @@ class Collector {
       const std::type_info& type = typeid(c);
       if (type == typeid(MeshRenderer)) {
         const auto& r = static_cast<const MeshRenderer&>(c);
-        AddInstance(Batch(layer, r.shape), world, r.color, r.unlit, r.castShadows);
+        const glm::vec4 params(r.unlit ? 1.0f : 0.0f, r.vivid ? 1.0f : 0.0f, r.shape == MeshShape::Cube ? 1.0f : 0.0f,
+                               0.0f);
+        const float fade = std::clamp(r.fade, 0.0f, 1.0f);
+        AddInstance(Batch(layer, r.shape), world, glm::vec4(glm::vec3(r.color), r.color.a * fade), params,
+                    r.castShadows && fade >= 0.999f);
       } else if (type == typeid(ParticleEmitter)) {
         AddParticles(static_cast<const ParticleEmitter&>(c), world, layer);
       } else if (type == typeid(Camera)) {
@@ -130,7 +136,7 @@ class Collector {
       glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) *
                     glm::mat4_cast(glm::angleAxis(p.angle, p.spinAxis)) * glm::scale(glm::mat4(1.0f), glm::vec3(s));
       if (!e.worldSpace) m = world * m;
-      AddInstance(batch, m, e.ColorOf(p), e.unlit, /*casts=*/false);
+      AddInstance(batch, m, e.ColorOf(p), glm::vec4(e.unlit ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f), /*casts=*/false);
     }
   }
 

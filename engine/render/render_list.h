@@ -29,7 +29,7 @@ class Scene;
 struct MeshInstance {
   glm::mat4 model;
   glm::vec4 color;
-  glm::vec4 params;  // x: 1 for unlit
+  glm::vec4 params;  // x: 1 for unlit, y: 1 for vivid, z: 1 for edge shading
 };
 
 struct MeshBatch {

@@ -19,7 +19,10 @@ uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out float vUnlit;
+flat out float vUnlit;
+flat out float vVivid;
+out vec3 vEdgePos;      // position on the mesh in world units along its own axes
+flat out vec3 vEdgeHalf;  // half the size along each axis; huge along the face's own axis or without edges
 out vec4 vShadow;
 
 void main() {
@@ -31,6 +34,10 @@ void main() {
   vNormal = n;
   vColor = aColor;
   vUnlit = aParams.x;
+  vVivid = aParams.y;
+  vec3 scale = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  vEdgePos = aPosition * scale;
+  vEdgeHalf = aParams.z > 0.5 ? 0.5 * scale + step(0.5, abs(aNormal)) * 1000.0 : vec3(1000.0);
   // Looking the shadow up a little off the surface hides shadow acne.
   vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
   gl_Position = uViewProjection * world;
@@ -41,7 +48,10 @@ const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in float vUnlit;
+flat in float vUnlit;
+flat in float vVivid;
+in vec3 vEdgePos;
+flat in vec3 vEdgeHalf;
 in vec4 vShadow;
 
 uniform vec3 uSunDirection;   // the way the light travels
@@ -55,6 +65,8 @@ uniform sampler2DShadow uShadowMap;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec3 uFog;            // start, end, on (0 or 1)
+uniform vec4 uGrade;          // x desaturation, y share of the tint (vivid instances are spared)
+uniform vec3 uTint;
 
 out vec4 fragColor;
 
@@ -74,6 +86,10 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;  // the back of a two-sided quad
   vec3 color = vColor.rgb;
+  // Darker towards a cube's edges, in world units, so long blocks and small
+  // ones get the same rim.
+  vec3 e = vEdgeHalf - abs(vEdgePos);
+  color *= mix(0.7, 1.0, smoothstep(0.0, 0.16, min(e.x, min(e.y, e.z))));
   if (vUnlit < 0.5) {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     float facing = max(dot(n, -uSunDirection), 0.0);
@@ -83,6 +99,11 @@ void main() {
   }
   float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
   color = mix(color, uFogColor, fog * uFog.z);
+  float l = dot(color, vec3(0.299, 0.587, 0.114));
+  vec3 graded = mix(color, vec3(l), uGrade.x);
+  graded = mix(graded, graded * uTint, uGrade.y);
+  vec3 vivid = clamp(mix(vec3(l), color, 1.0 + 0.35 * uGrade.x), 0.0, 1.0);  // a little richer
+  color = mix(graded, vivid, vVivid);
   fragColor = vec4(color, vColor.a);
 }
 )";

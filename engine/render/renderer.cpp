@@ -15,6 +15,9 @@
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_list.h"
 #include "engine/render/render_shaders.h"
+#include "engine/render/screen_look.h"
+#include "engine/render/screen_passes.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 
@@ -54,11 +57,13 @@ struct Renderer::Impl {
   std::vector<MeshInstance> stream;
   std::vector<std::array<BatchRange, kMeshShapeCount>> ranges;  // per layer
   RenderStats stats;
+  ScreenPasses screen;
+  const ScreenLook* look = nullptr;  // of the main camera, this frame
 
   // Uniform locations, looked up once.
   struct {
     GLint viewProjection, shadowMatrix, shadowNormalOffset, sunDirection, sunColor, skyColor, groundColor, shadowOn,
-        shadowStrength, shadowTexel, shadowMap, cameraPosition, fogColor, fog;
+        shadowStrength, shadowTexel, shadowMap, cameraPosition, fogColor, fog, grade, tint;
   } mesh{};
   GLint lightViewProjection = -1;
 
@@ -89,6 +94,9 @@ bool Renderer::Impl::Build(std::string* error) {
   mesh.cameraPosition = p.Uniform("uCameraPosition");
   mesh.fogColor = p.Uniform("uFogColor");
   mesh.fog = p.Uniform("uFog");
+  mesh.grade = p.Uniform("uGrade");
+  mesh.tint = p.Uniform("uTint");
+  if (!screen.Build(error)) return false;
   lightViewProjection = shadowProgram.Uniform("uLightViewProjection");
 
   instanceBuffer = gl::Buffer(GL_ARRAY_BUFFER);
@@ -207,7 +215,12 @@ void Renderer::Impl::ViewPass(const RenderView& view, int layer, glm::ivec2 size
   shadowMap.Bind(0);
   glUniform1i(mesh.shadowMap, 0);
   SetVec3(mesh.cameraPosition, view.position);
-  SetVec3(mesh.fogColor, glm::vec3(cam.backgroundColor));
+  // The world's layer fogs into the sky's horizon and takes the screen grade.
+  const ScreenLook* graded = layer == 0 ? look : nullptr;
+  SetVec3(mesh.fogColor, graded ? graded->HorizonColor(glm::vec3(cam.backgroundColor)) : glm::vec3(cam.backgroundColor));
+  const ScreenGrade grade = GradeOf(graded);
+  glUniform4fv(mesh.grade, 1, glm::value_ptr(grade.amounts));
+  SetVec3(mesh.tint, grade.tint);
   glUniform3f(mesh.fog, cam.fogStart, cam.fogEnd, fog && cam.fog ? 1.0f : 0.0f);
 
   const auto& layerRanges = ranges[static_cast<size_t>(layer)];
@@ -275,12 +288,21 @@ void Renderer::Draw(const Scene& scene, glm::ivec2 size) {
   glClearColor(background.r, background.g, background.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  d.look = list.hasMain ? list.main.camera->GetObject().GetComponent<ScreenLook>() : nullptr;
+  if (d.look && !d.look->Enabled()) d.look = nullptr;
+  d.screen.ResetCounters();
+  if (d.look) {
+    const glm::mat4 viewProjection = list.main.camera->ProjectionMatrix(aspect) * list.main.view;
+    d.screen.DrawSky(*d.look, glm::vec3(background), glm::inverse(viewProjection));
+  }
   if (list.hasMain) d.ViewPass(list.main, 0, size, /*fog=*/true, shadows, shadowMatrix);
+  if (d.look) d.screen.DrawFinish(*d.look, size);
   for (const RenderView& overlay : list.overlays) {
     glClear(GL_DEPTH_BUFFER_BIT);
     d.ViewPass(overlay, overlay.layer, size, /*fog=*/false, /*shadows=*/false, glm::mat4(1.0f));
   }
 
+  d.stats.drawCalls += d.screen.DrawCalls();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);

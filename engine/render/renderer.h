@@ -13,7 +13,8 @@
 // (the window frontend owns both). Draws into whatever framebuffer is bound.
 //
 // Not here: the window and its events (app/window_frontend.h), the UI (ui/),
-// frustum culling, post effects.
+// frustum culling; the sky and finish passes of a ScreenLook are in
+// screen_passes.h.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 // A whole run in a real window on the virtual display, played by the
-// built-in autoplayer with fixed 1/60 s frames: the title's sky, the grey sky
-// of time control while the runner holds, and the result window with its
+// built-in autoplayer with fixed 1/60 s frames: the title's sky, the cool
+// grey of time control while the runner holds, and the result window with its
 // coin count, captured to PNGs and checked by pixel. The screenshots are
 // kept as artefacts in artefacts/display/ under the test's working folder
 // (the build tree's tests/ folder under CTest); their paths are printed.
@@ -8,6 +8,9 @@
 
 #include <stb/stb_image.h>
 
+#include <glm/glm.hpp>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +23,8 @@
 #include "app/game_registry.h"
 #include "director/game_main.h"
 #include "engine/app/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen_look.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
@@ -65,15 +70,6 @@ Picture ReadPng(const std::string& path) {
   p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
   stbi_image_free(data);
   return p;
-}
-
-::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 2) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ") is not (" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
 }
 
 std::string ArtefactFolder() {
@@ -142,7 +138,47 @@ class WindowRun {
 };
 
 const Rgb kTitleSky{96, 227, 255};
-const Rgb kTimeControlSky{160, 160, 160};
+
+// The sky drawn for a background colour: the straight line of colours from
+// its horizon to its zenith (engine ScreenLook), after the look's grade.
+struct SkyGradient {
+  glm::vec3 horizon{0.0f}, zenith{0.0f};  // 0 to 255
+
+  // Largest channel difference from the nearest colour of the gradient.
+  int Distance(Rgb p) const {
+    const glm::vec3 c(p.r, p.g, p.b), d = zenith - horizon;
+    const float t = glm::clamp(glm::dot(c - horizon, d) / std::max(glm::dot(d, d), 1e-3f), 0.0f, 1.0f);
+    const glm::vec3 e = glm::abs(c - (horizon + d * t));
+    return static_cast<int>(std::max({e.x, e.y, e.z}) + 0.5f);
+  }
+  int Count(const Picture& p, int tolerance = 2) const {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) n += Distance(p.At(x, y)) <= tolerance;
+    }
+    return n;
+  }
+};
+
+SkyGradient SkyOf(const engine::ScreenLook& look, Rgb base) {
+  const glm::vec3 b = glm::vec3(base.r, base.g, base.b) / 255.0f;
+  auto grade = [&look](glm::vec3 c) {
+    const float l = glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f));
+    c = glm::mix(c, glm::vec3(l), look.grade);
+    return glm::mix(c, c * look.coolTint, look.cool) * 255.0f;
+  };
+  return {grade(look.HorizonColor(b)), grade(look.ZenithColor(b))};
+}
+
+float Saturation(Rgb p) {
+  const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+  return hi > 0 ? static_cast<float>(hi - lo) / static_cast<float>(hi) : 0.0f;
+}
+
+const engine::ScreenLook* LookOf(engine::Scene& scene) {
+  const engine::Camera* camera = engine::Camera::Main(scene);
+  return camera ? camera->GetObject().GetComponent<engine::ScreenLook>() : nullptr;
+}
 const Rgb kWindowPaper{255, 250, 237};  // the result window's face (1, 0.98, 0.93)
 const Rgb kHeader{250, 153, 38};        // its headline band
 const Rgb kPerfectBadge{255, 77, 140};
@@ -201,22 +237,32 @@ TEST(ResultFlowDisplay, TitleTimeControlWordsAndTheResultWindow) {
   const Picture title = ReadPng(run.Capture("title"));
   ASSERT_EQ(title.width, 540);
   ASSERT_EQ(title.height, 960);
-  // Sky beside the road below the status bar, and a good share of the screen.
-  EXPECT_TRUE(Near(title.At(8, 120), kTitleSky));
-  EXPECT_GT(title.Count(kTitleSky), 540 * 960 / 10);
-  EXPECT_EQ(title.Count(kTimeControlSky), 0);
+  // Sky beside the road below the status bar, and a good share of the
+  // screen above the meadow and hills: the gradient made from the title's
+  // colour, blue, not grey.
+  const engine::ScreenLook* look = LookOf(run.Scene());
+  ASSERT_NE(look, nullptr);
+  const SkyGradient titleSky = SkyOf(*look, kTitleSky);
+  EXPECT_LE(titleSky.Distance(title.At(8, 120)), 3);
+  EXPECT_GT(titleSky.Count(title), 540 * 960 / 20);
+  EXPECT_GT(Saturation(title.At(8, 120)), 0.3f);
 
   // Time control: the autoplayer holds with gauge left.
   ASSERT_TRUE(run.StepUntil(
       [&] {
         const GameMain& d = run.Director();
-        return d.status == GAME_STATUS::IS_GAME_MAIN && d.f_Run && d.abilityTime < 90.0f && d.abilityTime > 10.0f;
+        // ... and the slowed look has eased in.
+        return d.status == GAME_STATUS::IS_GAME_MAIN && d.f_Run && d.abilityTime < 90.0f && d.abilityTime > 10.0f &&
+               look->grade >= 0.72f;
       },
       3000));
   const Picture slow = ReadPng(run.Capture("time_control"));
-  EXPECT_TRUE(Near(slow.At(8, 120), kTimeControlSky));
-  EXPECT_GT(slow.Count(kTimeControlSky), 540 * 960 / 20);
-  EXPECT_EQ(slow.Count(kTitleSky), 0);
+  // The grey of time control as the sky's base, the world graded and cooled
+  // with it and the corners darkened: none of the title's blue is left, and
+  // beside the road the picture is a cool grey.
+  EXPECT_LT(Saturation(slow.At(8, 120)), 0.3f);
+  EXPECT_GT(slow.At(8, 120).b, slow.At(8, 120).r + 8);
+  EXPECT_EQ(titleSky.Count(slow), 0);
 
   // A near pass: "GOOD" pops up in its pink and has risen and faded,
   // outline and all, 75 frames later. The words show in the upper half.

@@ -1,0 +1,143 @@
+#include "engine/render/screen_passes.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/screen_look.h"
+
+namespace engine {
+
+namespace {
+
+// One triangle over the whole screen from the vertex index alone.
+const char* const kScreenVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec4 uGrade;   // x desaturation, y share of the tint
+uniform vec3 uTint;
+out vec4 fragColor;
+
+void main() {
+  vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  // A bright band at the horizon, deepening upwards; below it the horizon
+  // colour again (hidden by the ground where there is ground).
+  vec3 color = mix(uHorizon, uZenith, smoothstep(0.0, 0.6, dir.y));
+  float l = dot(color, vec3(0.299, 0.587, 0.114));
+  color = mix(color, vec3(l), uGrade.x);
+  color = mix(color, color * uTint, uGrade.y);
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kFinishFragment = R"(
+in vec2 vNdc;
+uniform float uAspect;        // width / height
+uniform float uVignette;      // 0 to 1
+uniform float uRipple;        // 0 to 1; negative: none
+uniform vec2 uRippleCentre;   // 0 to 1, origin bottom-left
+out vec4 fragColor;
+
+void main() {
+  vec2 uv = vNdc * 0.5 + 0.5;
+  vec2 q = (uv - 0.5) * vec2(uAspect, 1.0);
+  float r = length(q) / length(vec2(uAspect, 1.0) * 0.5);  // 0 centre, 1 corner
+  float dark = uVignette * smoothstep(0.3, 1.05, r) * 0.8;
+  float bright = 0.0;
+  if (uRipple >= 0.0) {
+    float fade = 1.0 - uRipple;
+    float d = length((uv - uRippleCentre) * vec2(uAspect, 1.0));
+    float ring = (d - uRipple * 1.4) / 0.035;
+    bright += exp(-ring * ring) * fade * 0.7;
+    // Streaks towards the centre in thin angular slices, strongest at the rim.
+    float slice = floor((atan(q.y, q.x) + 3.14159265) * 36.0 / 3.14159265);
+    float pick = fract(sin(slice * 91.7 + 7.3) * 43758.5453);
+    bright += step(0.7, pick) * smoothstep(0.5, 1.0, r) * fade * 0.45;
+  }
+  float a = clamp(dark + bright, 0.0, 1.0);
+  vec3 color = mix(vec3(0.02, 0.04, 0.12), vec3(1.0), bright / max(dark + bright, 1e-4));
+  fragColor = vec4(color, a);
+}
+)";
+
+}  // namespace
+
+ScreenGrade GradeOf(const ScreenLook* look) {
+  ScreenGrade g;
+  if (!look) return g;
+  g.amounts = glm::vec4(std::clamp(look->grade, 0.0f, 1.0f), std::clamp(look->cool, 0.0f, 1.0f), 0.0f, 0.0f);
+  g.tint = look->coolTint;
+  return g;
+}
+
+bool ScreenPasses::Build(std::string* error) {
+  if (!sky_.Build("sky", kScreenVertex, kSkyFragment, error)) return false;
+  if (!finish_.Build("finish", kScreenVertex, kFinishFragment, error)) return false;
+  skyU_.inverseViewProjection = sky_.Uniform("uInverseViewProjection");
+  skyU_.horizon = sky_.Uniform("uHorizon");
+  skyU_.zenith = sky_.Uniform("uZenith");
+  skyU_.grade = sky_.Uniform("uGrade");
+  skyU_.tint = sky_.Uniform("uTint");
+  finishU_.aspect = finish_.Uniform("uAspect");
+  finishU_.vignette = finish_.Uniform("uVignette");
+  finishU_.ripple = finish_.Uniform("uRipple");
+  finishU_.rippleCentre = finish_.Uniform("uRippleCentre");
+  empty_.Create();
+  return true;
+}
+
+void ScreenPasses::DrawSky(const ScreenLook& look, const glm::vec3& background,
+                           const glm::mat4& inverseViewProjection) {
+  const ScreenGrade g = GradeOf(&look);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  sky_.Use();
+  glUniformMatrix4fv(skyU_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+  glUniform3fv(skyU_.horizon, 1, glm::value_ptr(look.HorizonColor(background)));
+  glUniform3fv(skyU_.zenith, 1, glm::value_ptr(look.ZenithColor(background)));
+  glUniform4fv(skyU_.grade, 1, glm::value_ptr(g.amounts));
+  glUniform3fv(skyU_.tint, 1, glm::value_ptr(g.tint));
+  empty_.Bind();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void ScreenPasses::DrawFinish(const ScreenLook& look, glm::ivec2 size) {
+  const float vignette = std::clamp(look.vignette, 0.0f, 1.0f);
+  if (vignette <= 0.0f && look.ripple < 0.0f) return;  // nothing to add
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  finish_.Use();
+  glUniform1f(finishU_.aspect, static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1)));
+  glUniform1f(finishU_.vignette, vignette);
+  glUniform1f(finishU_.ripple, look.ripple < 0.0f ? -1.0f : std::min(look.ripple, 1.0f));
+  glUniform2fv(finishU_.rippleCentre, 1, glm::value_ptr(look.rippleCentre));
+  empty_.Bind();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine

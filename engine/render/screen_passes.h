@@ -1,0 +1,60 @@
+// ScreenPasses: the two full-screen passes of a ScreenLook (renderer internals).
+//
+// The sky pass runs before the world and paints every pixel with the sky
+// gradient seen along that pixel's view ray (so the horizon stays level as
+// the camera tilts), graded like the world. The finish pass runs after the
+// world and before the overlay cameras: vignette, the starting ring and its
+// speed lines, blended over what is there. Each is one triangle covering the
+// screen, drawn without vertex buffers, depth test or depth writes.
+//
+// Needs a current GL 3.3 core or GL ES 3.0 context from Build to destruction.
+//
+// Not here: render targets or post effects that read the picture back (the
+// grade of the world is done as it is drawn, in the mesh shader).
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/gl.h"
+
+namespace engine {
+
+class ScreenLook;
+
+// The grade the mesh shader applies too: x desaturation, y share of the
+// tint; tint the cool colour.
+struct ScreenGrade {
+  glm::vec4 amounts{0.0f};
+  glm::vec3 tint{1.0f};
+};
+
+ScreenGrade GradeOf(const ScreenLook* look);
+
+class ScreenPasses {
+ public:
+  // Builds both programs; false with `error` set when the driver refuses them.
+  bool Build(std::string* error);
+  // Paints the sky for `background` seen through `inverseViewProjection`.
+  void DrawSky(const ScreenLook& look, const glm::vec3& background, const glm::mat4& inverseViewProjection);
+  // Blends vignette, ring and speed lines over the bound framebuffer of `size` pixels.
+  void DrawFinish(const ScreenLook& look, glm::ivec2 size);
+  // How many draws the last DrawSky / DrawFinish calls made (0 or 1 each).
+  int DrawCalls() const { return drawCalls_; }
+  void ResetCounters() { drawCalls_ = 0; }
+
+ private:
+  gl::ShaderProgram sky_;
+  gl::ShaderProgram finish_;
+  gl::VertexArray empty_;  // core profiles draw only with a vertex array bound
+  struct {
+    GLint inverseViewProjection, horizon, zenith, grade, tint;
+  } skyU_{};
+  struct {
+    GLint aspect, vignette, ripple, rippleCentre;
+  } finishU_{};
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine
