@@ -126,9 +126,10 @@ TEST_F(ScreenLookTest, FadedRendererShowsWhatIsBehindIt) {
 }
 
 TEST_F(ScreenLookTest, PassesBuildAsGlEs3) {
-  setenv("STILLSTEP_GL", "es", 1);
+  const std::string variable = engine::AppSettings{}.EnvironmentVariable("GL");
+  setenv(variable.c_str(), "es", 1);
   const bool opened = Open();
-  unsetenv("STILLSTEP_GL");
+  unsetenv(variable.c_str());
   ASSERT_TRUE(opened);
   EXPECT_NE(Frontend().GlDescription().find("OpenGL ES"), std::string::npos) << Frontend().GlDescription();
   engine::ScreenLook& look = Build();
