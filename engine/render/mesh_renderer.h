@@ -40,7 +40,7 @@ class MeshRenderer final : public Component {
   // colour's alpha times this (see-through, casting no shadow).
   float fade = 1.0f;
 
-  // The material colour (what code recolours: road blocks, dark grey).
+  // The material colour (what code recolours; dark grey).
   const glm::vec4& Color() const { return color; }
   void SetColor(const glm::vec4& c) { color = c; }
 

@@ -13,7 +13,8 @@
 // width and h = screen height / reference height the factor is
 // exp(lerp(log w, log h, matchWidthOrHeight)). 0 fits the width, 1 the
 // height, the default 0.5 takes their geometric mean. On a 9:16 screen
-// (540 x 960, 1080 x 1920) every choice gives the same factor (0.5, 1). The
+// against a 9:16 reference every choice gives the same factor (the screen's
+// width over the reference's). The
 // canvas box is the screen divided by the factor, so stretched elements
 // follow the screen's shape. The canvas object's own transform and
 // RectTransform are ignored: a canvas always covers the screen. A canvas
