@@ -17,7 +17,7 @@
 // of the sky is), "coolTint" [r, g, b] (0.82, 0.93, 1.12).
 //
 // Not here: the drawing (screen_passes.h, renderer.cpp); deciding when to
-// grade (the game's camera does that).
+// grade (whoever drives the component).
 #pragma once
 
 #include <glm/glm.hpp>
