@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   }
   if (engine::NotificationListRequested()) return engine::ListNotifications(engine::DataFolder(settings.dataDir), stdout);
 
+  // Portrait play; a landscape window shows it between bars no wider than 3:4.
+  settings.widestAspect = 0.75f;
   game::RegisterGameComponents();
   engine::Engine engine(settings);
   game::AttachGame(engine, gameSettings);

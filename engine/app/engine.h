@@ -45,6 +45,9 @@ struct EngineSettings {
   std::string font;            // UI font file; empty: found through fontconfig
   int width = 0, height = 0;   // window size; 0: 540 x 960
   bool fullscreen = false;
+  // The widest shape (width / height) the game draws in; a wider window gets
+  // bars left and right (play_area.h). 0: the window's whole shape.
+  float widestAspect = 0.0f;
   std::vector<Screenshot> screenshots;
 };
 

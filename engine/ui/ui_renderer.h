@@ -34,8 +34,9 @@ class UiRenderer {
   // cannot be found or read, or the driver's message when a shader fails.
   bool Init(const std::string& fontPath, std::string* error);
   // Draws every shown canvas, in sorting order, over the current framebuffer
-  // of `screen` pixels. Does nothing before a successful Init.
-  void Draw(Scene& scene, glm::ivec2 screen);
+  // in `screen` pixels whose bottom-left corner is at `origin` (GL pixels).
+  // Does nothing before a successful Init.
+  void Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin = {0, 0});
   // Draw calls issued by the last Draw (0 or 1).
   int DrawCalls() const;
   // Quads (images and glyphs) drawn by the last Draw.
