@@ -14,6 +14,7 @@
 #include "actors/cont_reaper_animation.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
+#include "director/combo_words.h"
 #include "director/comfort_settings.h"
 #include "director/debug_panel.h"
 #include "director/game_main.h"
@@ -62,6 +63,7 @@ void RegisterGameComponents() {
   r.Register<Haptic>("Haptic");
   r.Register<ComfortSettings>("ComfortSettings");
   r.Register<PlayHints>("PlayHints");
+  r.Register<ComboWords>("ComboWords");
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }

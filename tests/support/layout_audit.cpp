@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
+#include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {
@@ -43,7 +44,9 @@ std::string Describe(const engine::ScreenRect& r) {
   return buffer;
 }
 
-bool Visible(const engine::Graphic* g) { return g && g->Enabled() && g->color.a > 0.02f; }
+bool Visible(const engine::Graphic* g, float groupAlpha) {
+  return g && g->Enabled() && g->color.a * groupAlpha > 0.02f;
+}
 
 }  // namespace
 
@@ -68,8 +71,10 @@ std::vector<AuditElement> LayoutAudit::Collect(const engine::Scene& scene) const
       float k;
       float height;
       std::vector<AuditElement>& out;
-      void Walk(const engine::Object& o, const engine::UiLayout& parent, const std::string& path, bool root) {
+      void Walk(const engine::Object& o, const engine::UiLayout& parent, const std::string& path, bool root,
+                float groupAlpha) {
         if (!root && (!o.ActiveSelf() || o.PendingRemoval() || o.GetComponent<engine::Canvas>())) return;
+        if (const engine::UiGroup* g = o.GetComponent<engine::UiGroup>(); g && g->Enabled()) groupAlpha *= g->alpha;
         const engine::UiLayout layout =
             root ? parent
                  : engine::LayoutChild(parent, o.GetComponent<engine::RectTransform>(), glm::vec2(o.LocalPosition()),
@@ -78,8 +83,8 @@ std::vector<AuditElement> LayoutAudit::Collect(const engine::Scene& scene) const
         const engine::Text* text = o.GetComponent<engine::Text>();
         const engine::Image* image = o.GetComponent<engine::Image>();
         const engine::Button* button = o.GetComponent<engine::Button>();
-        const bool shownText = Visible(text) && !text->GetText().empty();
-        const bool shownImage = Visible(image);
+        const bool shownText = Visible(text, groupAlpha) && !text->GetText().empty();
+        const bool shownImage = Visible(image, groupAlpha);
         const bool shownButton = button && button->Enabled();
         if (!root && (shownText || shownImage || shownButton)) {
           AuditElement e;
@@ -90,6 +95,8 @@ std::vector<AuditElement> LayoutAudit::Collect(const engine::Scene& scene) const
           e.text = shownText;
           e.image = shownImage;
           e.button = shownButton;
+          const engine::Graphic* g = text ? static_cast<const engine::Graphic*>(text) : image;
+          e.alpha = (g ? g->color.a : 1.0f) * groupAlpha;
           e.canvasOrder = canvas.sortingOrder;
           if (shownText) {
             std::vector<engine::GlyphQuad> glyphs;
@@ -110,11 +117,11 @@ std::vector<AuditElement> LayoutAudit::Collect(const engine::Scene& scene) const
           }
           out.push_back(e);
         }
-        for (const engine::Object* child : o.Children()) Walk(*child, layout, here, false);
+        for (const engine::Object* child : o.Children()) Walk(*child, layout, here, false, groupAlpha);
       }
     };
     Walker walker{*this, *canvas, k, static_cast<float>(screen.y), out};
-    walker.Walk(canvas->GetObject(), engine::CanvasLayout(canvas->SizeFor(screen)), "", true);
+    walker.Walk(canvas->GetObject(), engine::CanvasLayout(canvas->SizeFor(screen)), "", true, 1.0f);
   }
   return out;
 }

@@ -40,6 +40,7 @@ struct AuditElement {
   engine::ScreenRect rect;     // its box on screen
   engine::ScreenRect ink;      // texts: the glyphs' bounds; others: the box
   bool text = false, button = false, image = false;
+  float alpha = 1.0f;          // drawn alpha: its colour's times its groups' (ui_group.h)
   int canvasOrder = 0;
 };
 
