@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Director().skinSelector.Get(game.Scene()); }
+engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 float MaskScale(GameFixture& game) {
   return game.Scene().Resolve(game.Director().abilityTs)->LocalScale().y;
@@ -24,7 +24,7 @@ float MaskScale(GameFixture& game) {
 float WorldRate(GameFixture& game) {
   GameMain& d = game.Director();
   const float rate = game.Chaser()->timeRate;
-  for (const auto& ref : d.obstructionScript) EXPECT_EQ(ref.Get(game.Scene())->timeRate, rate);
+  for (const auto& ref : d.obstructionScript) EXPECT_EQ(game.Scene().Resolve(ref)->timeRate, rate);
   return rate;
 }
 
@@ -167,12 +167,12 @@ TEST(HoldToRun, AStopSkinFreezesTheWorld) {
   // The obstacles' moving parts stand still while the runner runs.
   std::vector<glm::vec3> before;
   for (const auto& ref : d.obstructionScript) {
-    before.push_back(game.Scene().Resolve(ref.Get(game.Scene())->body)->Position());
+    before.push_back(game.Scene().Resolve(game.Scene().Resolve(ref)->body)->Position());
   }
   const float chaserX = game.Chaser()->GetObject().Position().x;
   game.Step(20);
   for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(game.Scene().Resolve(d.obstructionScript[i].Get(game.Scene())->body)->Position(), before[i]) << i;
+    EXPECT_EQ(game.Scene().Resolve(game.Scene().Resolve(d.obstructionScript[i])->body)->Position(), before[i]) << i;
   }
   EXPECT_EQ(game.Chaser()->GetObject().Position().x, chaserX);
 }
