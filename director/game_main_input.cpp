@@ -23,22 +23,29 @@ void GameMain::SubContScreenTap() {
   const engine::Input& input = GetScene().GetInput();
   ContPlayer* runner = GetScene().Resolve(playerScript);
   ContCamera* camera = GetScene().Resolve(cameraScript);
+  // A tap inside one frame reports both edges with the pointer already up: the
+  // release is handled right after the press, or nothing would ever stop the run.
+  const bool tappedAndReleased = input.GetPointerDown() && input.GetPointerUp() && !input.GetPointer();
   if (!f_BonusStage) {
+    auto stopRun = [&]() {
+      f_Run = false;
+      if (runner) runner->SubSetRunFlag(false);
+      if (camera) camera->SubSetRunFlag(false);
+      SubContTimeStopMode(false);
+      combo = 0;
+    };
     if (input.GetPointerDown()) {
       f_Run = true;
       if (runner) runner->SubSetRunFlag(true);
       if (camera) camera->SubSetRunFlag(true);
       SubContTimeStopMode(true);
       TriggerHaptic("selection");
+      if (tappedAndReleased) stopRun();
     } else if (input.GetPointer()) {
       // Held from before the main state (the countdown) does not count.
       if (f_Run && SubContAbility(-abilityUse)) SubContTimeStopMode(false);
     } else if (input.GetPointerUp()) {
-      f_Run = false;
-      if (runner) runner->SubSetRunFlag(false);
-      if (camera) camera->SubSetRunFlag(false);
-      SubContTimeStopMode(false);
-      combo = 0;
+      stopRun();
     } else {
       SubContAbility(abilityRecovery);
     }
@@ -54,6 +61,7 @@ void GameMain::SubContScreenTap() {
     if (runner) runner->SubSetAttackFlag(true);
     if (camera) camera->SubSetAttackFlag(true);
     TriggerHaptic("selection");
+    if (tappedAndReleased) stopAttack();
   } else if (input.GetPointer()) {
     if (!f_Attack) {
       SubContAbility(abilityRecovery);

@@ -219,6 +219,8 @@ bool GameMain::SubSetBonusStage() {
 
 void GameMain::SubAbortStage(const engine::Error& error) {
   LOG_ERROR("%s; the stage is not played, back to the title", error.Message().c_str());
+  // The countdown started with the stage must not run on into the next start.
+  StopCoroutine("CoroutineGameStart");
   // The camera target may ride on the runner; keep it when the runner goes.
   if (engine::Object* runner = GetScene().Resolve(player)) {
     if (engine::Object* target = runner->FindChild("CameraTarget")) target->SetParent(nullptr, true);

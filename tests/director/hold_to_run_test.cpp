@@ -275,3 +275,49 @@ TEST(HoldToRun, BonusStageAttacks) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A press and release inside one frame (a quick tap) must leave nothing running.
+TEST(HoldToRun, ATapWithinOneFrameStopsAgain) {
+  for (const bool bonus : {false, true}) {
+    SCOPED_TRACE(bonus ? "bonus" : "normal");
+    GameFixture game(StageTwo());
+    ASSERT_TRUE(game.StartRun());
+    GameMain& d = game.Director();
+    d.f_BonusStage = bonus;  // the attack branch reads only this flag
+    game.Step(5);
+    game.H().Tap();
+    game.Step();
+    EXPECT_FALSE(d.f_Run);
+    EXPECT_FALSE(d.f_Attack);
+    EXPECT_FALSE(game.Runner()->f_Run);
+    EXPECT_FALSE(game.Camera()->f_TimeStop);
+    EXPECT_EQ(WorldRate(game), 1.0f);
+    // With no finger down the gauge refills and the runner stands.
+    d.abilityTime = 50.0f;
+    const float x = game.Runner()->GetObject().Position().x;
+    game.Step(3);
+    EXPECT_GT(d.abilityTime, 50.0f);
+    if (!bonus) {
+      EXPECT_EQ(game.Runner()->GetObject().Position().x, x);
+    }
+  }
+}
+
+// A release and a new press inside one frame: the finger is down again and runs.
+TEST(HoldToRun, ReleaseAndPressWithinOneFrameKeepsRunning) {
+  GameFixture game(StageTwo());
+  ASSERT_TRUE(game.StartRun());
+  game.H().PointerDown();
+  game.Step(3);
+  game.H().PointerUp();
+  game.H().PointerDown();
+  game.Step();
+  EXPECT_TRUE(game.Director().f_Run);
+  EXPECT_EQ(WorldRate(game), 0.25f);
+}
+
+}  // namespace
+}  // namespace game

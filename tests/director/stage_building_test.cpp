@@ -228,6 +228,8 @@ TEST_P(BrokenContent, IsReportedAndTheTitleComesBack) {
     game.Step();
     EXPECT_EQ(game.Status(), GAME_STATUS::IS_TITLE);
     EXPECT_TRUE(log.Contains(c.expectedLog)) << log.Text();
+    // The countdown is stopped with the stage: a second START starts it afresh.
+    EXPECT_EQ(game.Director().CoroutineCount("CoroutineGameStart"), 0);
     game.Step();
     // Nothing placed survives; a new runner and chaser wait on the title.
     EXPECT_TRUE(game.Scene().FindPath("Road/Obstruction")->Children().empty());
