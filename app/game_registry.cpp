@@ -19,6 +19,7 @@
 #include "director/debug_panel.h"
 #include "director/game_main.h"
 #include "director/play_hints.h"
+#include "director/settings_panel.h"
 #include "engine/app/engine.h"
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
@@ -26,6 +27,7 @@
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "obstacles/obstacle_components.h"
+#include "progress/shop_look.h"
 #include "services/cont_ad_mob.h"
 #include "services/haptic.h"
 #include "services/service_components.h"
@@ -64,6 +66,11 @@ void RegisterGameComponents() {
   r.Register<ComfortSettings>("ComfortSettings");
   r.Register<PlayHints>("PlayHints");
   r.Register<ComboWords>("ComboWords");
+  r.Register<ShopLook>("ShopLook");
+  r.Register<SettingsPanel>("SettingsPanel")
+      .Operation("PushSettingsButton", &SettingsPanel::PushSettingsButton)
+      .Operation("PushReducedMotionButton", &SettingsPanel::PushReducedMotionButton)
+      .Operation("PushBiggerTextButton", &SettingsPanel::PushBiggerTextButton);
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }

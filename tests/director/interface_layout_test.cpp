@@ -94,6 +94,11 @@ TEST(InterfaceLayout, TitleAndShopFitEveryScreen) {
   Settle(game, 90);
   LongestCounters(game);
   ExpectNoFaults(AuditEverySize(game, "title", kIgnored));
+  ASSERT_TRUE(game.TapButton("Button_Settings"));
+  game.Step(2);
+  ExpectNoFaults(AuditEverySize(game, "settings", kIgnored));
+  ASSERT_TRUE(game.TapButton("Button_Settings"));
+  game.Step(2);
   ASSERT_TRUE(game.TapButton("Button_Skin"));
   ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_SKIN_SELECT));
   Settle(game, 90);
@@ -143,7 +148,7 @@ TEST(InterfaceLayout, GameOverFitsEveryScreen) {
   ASSERT_TRUE(game.StartRun());
   game.H().PointerDown();  // stage 2 held through is a catch
   ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_GAME_OVER, 9000));
-  game.Step(240);
+  game.Step(270);  // the throw has landed and the card has taken its place
   LongestCounters(game);
   ExpectNoFaults(AuditEverySize(game, "game over", kIgnored));
 }
