@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
   libsqlite3-dev sqlite3 libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14)
+  libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14
+  dpkg-dev desktop-file-utils)
 
 BUILD_DIR=${STILLSTEP_BUILD_DIR:-build}
 JOBS=${STILLSTEP_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -74,6 +75,15 @@ cmd_test_clang() {
   ctest --test-dir "$dir" --output-on-failure -j"$JOBS" -LE display "$@"
 }
 
+# The Debian package of a Release build: build-release/stillstep_<version>_<arch>.deb.
+cmd_package() {
+  cmd_setup
+  configure Release build-release
+  cmake --build build-release -j"$JOBS" --target stillstep stillstep_icon
+  (cd build-release && cpack -G DEB >/dev/null)
+  ls build-release/stillstep_*.deb
+}
+
 cmd_bench() {
   cmd_setup
   configure Release build-release
@@ -122,7 +132,8 @@ case "${1:-}" in
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
   test-clang) shift; cmd_test_clang "$@" ;;
+  package) shift; cmd_package "$@" ;;
   bench) shift; cmd_bench "$@" ;;
   fuzz) shift; cmd_fuzz "$@" ;;
-  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|bench [benchmark args]|fuzz [seconds]" >&2; exit 2 ;;
+  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|package|bench [benchmark args]|fuzz [seconds]" >&2; exit 2 ;;
 esac

@@ -29,6 +29,7 @@
 #include "obstacles/obstacle_components.h"
 #include "progress/shop_look.h"
 #include "services/cont_ad_mob.h"
+#include "services/game_sound.h"
 #include "services/haptic.h"
 #include "services/service_components.h"
 #include "services/service_config.h"
@@ -71,6 +72,9 @@ void RegisterGameComponents() {
       .Operation("PushSettingsButton", &SettingsPanel::PushSettingsButton)
       .Operation("PushReducedMotionButton", &SettingsPanel::PushReducedMotionButton)
       .Operation("PushBiggerTextButton", &SettingsPanel::PushBiggerTextButton);
+  r.Register<GameSound>("GameSound")
+      .Operation("PushSoundButton", &GameSound::PushSoundButton)
+      .Operation("PushMusicButton", &GameSound::PushMusicButton);
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/content_folder.h"
+#include "engine/audio/audio.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
 #include "engine/app/play_area.h"
@@ -35,7 +37,7 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.dataDir = v; return !v.empty(); });
   cl.AddOption("report", "FILE", "write a JSON summary at exit ('-': standard output)",
                [&s](const std::string& v) { s.reportPath = v; return !v.empty(); });
-  cl.AddOption("resources", "DIR", "content folder (default: the built-in resources)",
+  cl.AddOption("resources", "DIR", "content folder (default: next to the program, else the installed one)",
                [&s](const std::string& v) { s.resourceDir = v; return !v.empty(); });
   cl.AddOption("log-file", "FILE", "also write the log to FILE", [&s](const std::string& v) { s.logFile = v; return !v.empty(); });
   cl.AddOption("input", "FILE", "replay a recorded input script", [&s](const std::string& v) { s.inputScript = v; return !v.empty(); });
@@ -43,6 +45,8 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.font = v; return !v.empty(); });
   cl.AddOption("size", "WxH", "window size in pixels (default 540x960)",
                [&s](const std::string& v) { return ParseSize(v, s.width, s.height); });
+  cl.AddOption("audio-capture", "FILE", "render the sound offline, in step with the frames, into a WAV file",
+               [&s](const std::string& v) { s.audioCapture = v; return !v.empty(); });
   cl.AddFlag("fullscreen", "start in full screen", [&s](const std::string&) { s.fullscreen = true; });
   cl.AddOption("screenshot", "FRAME:PATH", "capture that frame to a PNG, then go on (repeatable)",
                [&s](const std::string& v) {
@@ -61,7 +65,10 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       scene_(std::make_unique<Scene>()),
-      resources_(settings_.resourceDir.empty() ? std::string(STILLSTEP_RESOURCE_DIR) : settings_.resourceDir) {
+      contentTried_(settings_.resourceDir.empty() ? ContentCandidates(ProgramFolder(), settings_.contentName)
+                                                  : std::vector<std::string>{}),
+      resources_(settings_.resourceDir.empty() ? FirstFolder(contentTried_) : settings_.resourceDir),
+      audio_(std::make_unique<Audio>(resources_)) {
   RegisterEngineComponents();
   if (settings_.width <= 0 || settings_.height <= 0) {
     settings_.width = 540;
@@ -73,6 +80,7 @@ Engine::~Engine() {
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
+  audio_.reset();
   UnbindDeviceServices(store_.get());
   store_.reset();
 }
@@ -80,6 +88,15 @@ Engine::~Engine() {
 bool Engine::Init(std::string* error) {
   if (!settings_.logFile.empty() && !SetLogFile(settings_.logFile)) {
     if (error) *error = "cannot open log file " + settings_.logFile;
+    return false;
+  }
+  if (resources_.Root().empty()) {
+    std::string where;
+    for (const std::string& c : contentTried_) where += (where.empty() ? "" : ", ") + c;
+    if (error) {
+      *error = "no content folder found (looked in " + (where.empty() ? std::string("no place: the program's folder is unknown") : where) +
+               "); give one with --resources DIR";
+    }
     return false;
   }
   // A capture that can never happen is refused now, not silently skipped.
@@ -127,6 +144,7 @@ bool Engine::Init(std::string* error) {
   scene_->SetInput(&input_);
   scene_->SetStore(store_.get());
   scene_->SetResources(&resources_);
+  scene_->SetAudio(audio_.get());
   // Headless, the screen is the play area a window of that size would show.
   scene_->SetScreenSize(FitPlayArea({settings_.width, settings_.height}, settings_.widestAspect).size);
   BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
@@ -154,6 +172,11 @@ bool Engine::Init(std::string* error) {
     }
   }
 
+  AudioSettings audio;
+  audio.device = !settings_.headless;
+  audio.capturePath = settings_.audioCapture;
+  if (!audio_->Open(audio, error)) return false;
+
   if (!scene_->LoadNow(0)) {
     if (error) *error = "cannot load the game scene (see the log above)";
     return false;
@@ -168,6 +191,7 @@ void Engine::Step(float dt) {
   if (hasScript_) script_.Apply(frame, input_);
   for (auto& feeder : feeders_) feeder(*this);
   scene_->Frame(dt);
+  audio_->EndFrame(dt);
   ++framesRun_;
   if (frontend_) {
     frontend_->Draw(*scene_);
@@ -199,6 +223,7 @@ int Engine::Run() {
     Step(dt);
     if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
   }
+  if (const std::string latency = audio_->LatencySummary(); !latency.empty()) LOG_INFO("%s", latency.c_str());
   if (!settings_.reportPath.empty()) {
     const std::string text = ReportJson() + "\n";
     if (settings_.reportPath == "-") {
