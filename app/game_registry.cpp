@@ -14,6 +14,7 @@
 #include "actors/cont_reaper_animation.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
+#include "director/calm_motion.h"
 #include "director/combo_words.h"
 #include "director/comfort_settings.h"
 #include "director/debug_panel.h"
@@ -68,6 +69,7 @@ void RegisterGameComponents() {
   r.Register<PlayHints>("PlayHints");
   r.Register<ComboWords>("ComboWords");
   r.Register<ShopLook>("ShopLook");
+  r.Register<CalmMotion>("CalmMotion");
   r.Register<SettingsPanel>("SettingsPanel")
       .Operation("PushSettingsButton", &SettingsPanel::PushSettingsButton)
       .Operation("PushReducedMotionButton", &SettingsPanel::PushReducedMotionButton)

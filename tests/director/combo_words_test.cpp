@@ -1,7 +1,10 @@
 // Evaluation words stacked on the play screen: each its own place, older ones
-// pushed up and dimmed, never more than three readable, none overlapping.
+// pushed up and dimmed, never more than three readable, none overlapping; and
+// the calm of reduced motion, for the words and the result window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,45 @@ TEST(ComboWords, ReducedMotionKeepsWordsStillInSizeAndAcross) {
   int mostReadable = 0;
   CheckBurst(game, mostReadable);
   EXPECT_LE(mostReadable, ComboWords::kReadable);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The result window's reveal overshoots its parts' size and shakes a game
+// over's headline; with reduced motion nothing grows past full size or shakes.
+TEST(CalmMotion, ReducedMotionTakesTheBouncesOutOfTheResultWindow) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    GameFixture::Options o;
+    o.stage = 2;
+    GameFixture game(o);
+    ASSERT_TRUE(game.Ok());
+    game.Scene().Find("GameCb")->GetComponent<ComfortSettings>()->SetReducedMotion(reduced);
+    ASSERT_TRUE(game.StartRun());
+    game.H().PointerDown();  // held through stage 2: caught
+    ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_GAME_OVER, 9000));
+    float largest = 0.0f, widestShake = 0.0f;
+    engine::Object& window = *game.Scene().FindPath("Canvas_Result/Image_ResultWindow");
+    engine::Object& headline = *window.FindChild("Text_Result");
+    for (int f = 0; f < 120; ++f) {
+      game.Step();
+      for (engine::Object* o : {&window, window.FindChild("Icon_Coin"), window.FindChild("Text_Claim")}) {
+        largest = std::max({largest, o->LocalScale().x, o->LocalScale().y});
+      }
+      widestShake = std::max(widestShake, std::abs(headline.GetComponent<engine::RectTransform>()->anchoredPosition.x));
+    }
+    if (reduced) {
+      EXPECT_LE(largest, 1.0f);
+      EXPECT_EQ(widestShake, 0.0f);
+    } else {
+      EXPECT_GT(largest, 1.0f);
+      EXPECT_GT(widestShake, 10.0f);
+    }
+  }
 }
 
 }  // namespace
