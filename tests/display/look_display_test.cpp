@@ -21,6 +21,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "services/fade_manager.h"
 
@@ -253,6 +254,21 @@ TEST(LookDisplay, TheResultCardsX5ButtonReadsAsLive) {
   }
   std::printf("vivid x5 pixels: %d\n", vivid);
   EXPECT_GT(vivid, 8000);
+  // Its coin is gold, as coins are everywhere else: a white coin on the
+  // button read as switched off.
+  engine::ScreenRect icon;
+  ASSERT_TRUE(engine::ElementScreenRect(*run.Scene().FindPath("Canvas_Result/Buttons/Button_Ads/Icon"),
+                                        run.Scene().ScreenSize(), icon));
+  const Rgb kCoinGold{255, 204, 38};
+  int gold = 0, all = 0;
+  for (int y = static_cast<int>(icon.min.y); y < static_cast<int>(icon.max.y); ++y) {
+    for (int x = static_cast<int>(icon.min.x); x < static_cast<int>(icon.max.x); ++x) {
+      gold += result.Is(x, y, kCoinGold, 12);
+      ++all;
+    }
+  }
+  std::printf("gold in the x5 coin: %d of %d pixels\n", gold, all);
+  EXPECT_GT(gold * 10, all * 3);
 }
 
 TEST(LookDisplay, TheCatchShowsAboveTheCard) {
