@@ -191,10 +191,20 @@ void WindowFrontend::Draw(Scene& scene) {
   if (!window_) return;
   UpdateDrawableSize(scene);
   const glm::ivec2 origin{area_.origin.x, drawable_.y - area_.origin.y - area_.size.y};  // GL: bottom-left
-  renderer_->Draw(scene, area_.size, origin);
+  if (ui_->Prepare(scene, area_.size)) {
+    // A fade covers the whole screen: nothing of the 3D frame would show.
+    gl::Framebuffer::BindDefault();
+    glViewport(0, 0, drawable_.x, drawable_.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_ = RenderStats{};
+  } else {
+    renderer_->Draw(scene, area_.size, origin);
+    stats_ = renderer_->Stats();
+  }
   ui_->Draw(scene, area_.size, origin);
   ClearBars();
-  stats_ = renderer_->Stats();
   stats_.drawCalls += ui_->DrawCalls();
   drawn_ = true;
 }
