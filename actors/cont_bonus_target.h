@@ -32,7 +32,7 @@ class ContBonusTarget : public engine::Component {
 
   ContBonusTarget() { SetUpdates(false); }
 
-  // --- Fields, in order; all found on the first frame --------------------
+  // --- What it works with, all found on the first frame -----------------
   engine::ComponentRef<GameMain> cbScript;        // the director on "GameCb"
   engine::ComponentRef<engine::RigidBody> rb;     // the target's own rigid body
   engine::ComponentRef<engine::Animator> anime;   // the shown figure's animator (empty: no figure)

@@ -41,7 +41,8 @@ class ContPlayer : public engine::Component {
   static constexpr int SKIN_MAX = 9;  // figures of the normal runner
   static constexpr int kBonusFigures = 3;
 
-  // Fields, in order. None comes from the template.
+  // State, set by the director's calls and the runner's own sequences; none
+  // comes from the template.
   PLAYER_STATUS status = PLAYER_STATUS::IS_TITLE;
   engine::ComponentRef<GameMain> cbScript;
   engine::ComponentRef<engine::Animator> animator;  // of the active figure

@@ -42,7 +42,7 @@ class ContPlayerBody : public engine::Component {
  public:
   ContPlayerBody() { SetUpdates(false); }
 
-  // Fields, in order.
+  // State the director and the runner read.
   engine::ComponentRef<GameMain> cbScript;     // the director on "GameCb", found on the first frame
   engine::ComponentRef<engine::RigidBody> rb;  // the figure's own rigid body
   bool f_NoDamage = false;       // hit and blinking: obstacle contacts are ignored

@@ -46,7 +46,8 @@ class ContReaper : public engine::Component {
  public:
   static constexpr int SKIN_MAX = 2;  // figures SubSetSkin hides ("Skin02" starts hidden)
 
-  // Fields, in order. None comes from the template.
+  // State, set by the director's calls and the chaser's own sequences; none
+  // comes from the template.
   REAPER_STATUS status = REAPER_STATUS::IS_TITLE;
   engine::ComponentRef<GameMain> cbScript;
   engine::ComponentRef<engine::Animator> animator;  // of the active figure

@@ -37,6 +37,16 @@
 
 namespace game {
 
+engine::AppSettings GameApp() {
+  engine::AppSettings app;
+  app.name = "stillstep";
+  app.title = "Stillstep";
+  app.width = 540;
+  app.height = 960;
+  app.saveFile = "progress.db";
+  return app;
+}
+
 void RegisterGameComponents() {
   static bool done = false;
   if (done) return;

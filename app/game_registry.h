@@ -3,11 +3,11 @@
 // developer's stage choice).
 #pragma once
 
+#include "engine/app/engine.h"
 #include "services/network_reachability.h"
 
 namespace engine {
 class CommandLine;
-class Engine;
 }  // namespace engine
 
 namespace game {
@@ -22,6 +22,9 @@ struct GameSettings {
   NetworkMode network = NetworkMode::Auto;     // --network auto|online|offline
 };
 
+// Who the game is to the engine: its name (the data folder, STILLSTEP_GL), the
+// window title, the portrait 540 x 960 window, the save file progress.db.
+engine::AppSettings GameApp();
 // Registers every game component type, with the operations buttons and
 // animation events call by name, with engine::Registry(). Idempotent.
 void RegisterGameComponents();

@@ -11,8 +11,9 @@
 
 int main(int argc, char** argv) {
   engine::EngineSettings settings;
+  settings.app = game::GameApp();
   // Installed, the content is share/stillstep/ beside bin/ (see CMakeLists.txt).
-  settings.contentName = "stillstep";
+  settings.contentName = settings.app.Name();
   game::GameSettings gameSettings;
   engine::CommandLine cl;
   engine::AddEngineOptions(cl, settings);
@@ -28,12 +29,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (engine::NotificationListRequested()) {
-    const std::string folder = engine::DataFolder(settings.dataDir);
+    const std::string folder = engine::DataFolder(settings.dataDir, settings.app.Name());
     if (folder.empty()) {
       std::fprintf(stderr, "stillstep: no usable data folder (set --data-dir)\n");
       return 1;
     }
-    return engine::ListNotifications(folder, stdout);
+    return engine::ListNotifications(folder + "/" + settings.app.SaveFile(), stdout);
   }
 
   // Portrait play; a landscape window shows it between bars no wider than 3:4.

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_registry.h"
 #include "engine/app/engine.h"
 #include "engine/app/window_frontend.h"
 #include "engine/render/camera.h"
@@ -166,6 +167,7 @@ struct Fixture {
   engine::Harness harness{[] {
     engine::Harness::Options o;
     o.loadScene = false;
+    o.app = game::GameApp();
     return o;
   }()};
   engine::WindowFrontend frontend;

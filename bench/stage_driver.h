@@ -67,7 +67,11 @@ class StageDriver {
   bool registered_ = (game::RegisterGameComponents(), true);
 
  public:
-  engine::Harness h;
+  engine::Harness h{[] {
+    engine::Harness::Options o;
+    o.app = game::GameApp();  // the game's screen and save file
+    return o;
+  }()};
 
  private:
   bool holding_ = false;

@@ -50,7 +50,7 @@ enum class CAMERA_STATUS : int {
 
 class ContCamera : public engine::Component {
  public:
-  // --- Fields, in order ------------------------------------------------
+  // --- State: the camera's status, what it follows, where it sits -------
   CAMERA_STATUS status = CAMERA_STATUS::IS_WAIT;
   engine::ObjectHandle player;  // the runner, found by name by CoroutineSearchPlayer
   engine::ObjectHandle reaper;  // the chaser, found by name by CoroutineSearchReaper

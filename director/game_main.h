@@ -24,7 +24,9 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "director/game_enums.h"
@@ -78,7 +80,7 @@ class GameMain : public engine::Component {
 
   GameMain() = default;
 
-  // --- Fields, in declaration order ------------------------------------
+  // --- State ("scene": set from the scene file) ---------------------------
   GAME_STATUS status = GAME_STATUS::IS_SPLASH;
   std::vector<engine::ObjectHandle> canvas;  // scene; objects with a Canvas, by CANVAS_NAME
   int canvasMax = 0;                         // scene
@@ -258,6 +260,9 @@ class GameMain : public engine::Component {
   GameObserver* observer_ = nullptr;
   unsigned loggedSaveFixes_ = 0;  // per stored key read as a nearer valid value, logged once
   int runStage_ = 0;  // stageNum when the running stage was built, for the report
+  // Logs a missing UI element or canvas once per kind and slot, for this director.
+  void ReportMissing(const char* kind, int slot) const;
+  mutable std::set<std::pair<std::string, int>> reportedMissing_;
 };
 
 }  // namespace game

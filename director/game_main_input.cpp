@@ -119,7 +119,8 @@ void GameMain::SubSetAbilityParam(int num) {
   speedLevel = item ? item->speedLevel : 0;
   abilityLevel = item ? item->abilityLevel : 0;
   const int abilityType = item ? item->abilityType : 1;
-  // Single-precision products and sums, as the levels table reads.
+  // Per level: 0.05 s less use from 0.5 s, recovery twice the use. Computed in
+  // float, step by step, so every level gets exactly the values it always had.
   abilityUse = 0.5f - 0.05f * static_cast<float>(abilityLevel);
   abilityRecovery = 2.0f * abilityUse;
   abilityRate = abilityType != 0 ? 0.25f : 0.0f;

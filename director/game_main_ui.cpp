@@ -16,12 +16,9 @@
 
 namespace game {
 
-namespace {
-void ReportMissing(const char* kind, int slot) {
-  static std::set<std::pair<std::string, int>> reported;
-  if (reported.insert({kind, slot}).second) LOG_ERROR("GameCb: the scene gives no %s for slot %d", kind, slot);
+void GameMain::ReportMissing(const char* kind, int slot) const {
+  if (reportedMissing_.insert({kind, slot}).second) LOG_ERROR("GameCb: the scene gives no %s for slot %d", kind, slot);
 }
-}  // namespace
 
 engine::Object* GameMain::Ui(int slot) const {
   if (slot < 0 || slot >= static_cast<int>(ui.size())) {

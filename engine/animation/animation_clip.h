@@ -22,7 +22,7 @@
 //                                                 and alpha multiply it)
 //                   "keys": [[0, -40, 0, 0], [0.25, 40, 0, 0], [0.5, -40, 0, 0]] } ],
 //     "events": [ { "time": 0.3, "operation": "SubPlayerStartDead",
-//                   "component": "ContReaperAnimation" } ] }   component optional
+//                   "component": "Footsteps" } ] }   component optional
 // A key is [time, values...]: three values for position, rotation and scale
 // (scale also takes one uniform value), two for anchoredPosition, one for alpha.
 //

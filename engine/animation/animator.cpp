@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animation_internal.h"
+#include "engine/animation/humanoid_rig.h"
 #include "engine/core/log.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/rotation.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
@@ -47,6 +49,21 @@ glm::vec4 Mix(AnimProperty property, const glm::vec4& a, const glm::vec4& b, flo
 
 bool IsUiProperty(AnimProperty p) { return p == AnimProperty::AnchoredPosition || p == AnimProperty::Alpha; }
 
+// Whether the fields use the humanoid rig: as "rig", or as a state's "clip".
+bool UsesHumanoidRig(const json& j) {
+  if (auto rig = j.find("rig"); rig != j.end() && rig->is_string() && rig->get<std::string>() == "Humanoid") {
+    return true;
+  }
+  auto states = j.find("states");
+  if (states == j.end() || !states->is_array()) return false;
+  for (const json& s : *states) {
+    if (!s.is_object()) continue;
+    auto clip = s.find("clip");
+    if (clip != s.end() && clip->is_string() && clip->get<std::string>().rfind("Humanoid/", 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Animator::Load(Fields& fields) {
@@ -54,11 +71,22 @@ void Animator::Load(Fields& fields) {
   for (const char* key : {"rig", "entry", "flags", "states", "transitions"}) {
     if (const json* v = fields.Raw(key)) j[key] = *v;
   }
+  // The content's own states for the rig, when it has some.
+  const json* rigStates = nullptr;
+  Resources* resources = fields.GetResources();
+  if (resources && UsesHumanoidRig(j) && resources->HasJson(kHumanoidContentStates)) {
+    Error e;
+    rigStates = resources->LoadJson(kHumanoidContentStates, &e);
+    if (!rigStates) {
+      fields.Fail("rig", e.Message());
+      return;
+    }
+  }
   std::vector<std::string> errors;
-  std::shared_ptr<const AnimatorController> c = LoadAnimatorController(j, errors);
+  std::shared_ptr<const AnimatorController> c = LoadAnimatorController(j, errors, rigStates);
   for (std::string& e : errors) {
-    static const char* const kPrefixes[] = {"state", "states", "transition", "transitions", "entry", "entry",
-                                            nullptr};
+    static const char* const kPrefixes[] = {"rig state", "rig", "state", "states", "transition", "transitions",
+                                            "entry", "entry", nullptr};
     const std::string field = animation_internal::FieldOfError(e, kPrefixes, "states");
     fields.Fail(field, e);
   }

@@ -1,5 +1,6 @@
 #include "engine/animation/animator_controller.h"
 
+#include <algorithm>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -161,8 +162,21 @@ bool AnimatorController::Finalize(std::vector<std::string>& errors) {
   return errors.size() == before;
 }
 
-bool ParseAnimatorState(const json& j, const std::string& where, AnimatorState& out,
-                        std::vector<std::string>& errors) {
+namespace {
+
+// A state of `rig` by its clip name ("Humanoid/Run"), or null.
+const AnimatorState* FindRigState(const std::vector<AnimatorState>& rig, std::string_view clipName) {
+  constexpr std::string_view kPrefix = "Humanoid/";
+  if (clipName.substr(0, kPrefix.size()) != kPrefix) return nullptr;
+  const std::string_view name = clipName.substr(kPrefix.size());
+  for (const AnimatorState& s : rig) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+bool ParseState(const json& j, const std::string& where, const std::vector<AnimatorState>& rig, AnimatorState& out,
+                std::vector<std::string>& errors) {
   const size_t before = errors.size();
   if (!j.is_object()) {
     errors.push_back(where + ": expected { \"name\": ..., ... }");
@@ -178,7 +192,7 @@ bool ParseAnimatorState(const json& j, const std::string& where, AnimatorState& 
   std::string clipName;
   ReadString(j, "clip", here, clipName, errors);
   if (!clipName.empty()) {
-    const AnimatorState* standard = FindStandardState(clipName);
+    const AnimatorState* standard = FindRigState(rig, clipName);
     if (!standard) {
       errors.push_back(here + ", field 'clip': no standard clip '" + clipName + "' (e.g. \"Humanoid/Run\")");
       return false;
@@ -193,12 +207,45 @@ bool ParseAnimatorState(const json& j, const std::string& where, AnimatorState& 
   return errors.size() == before;
 }
 
-std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& j, std::vector<std::string>& errors) {
+// The rig's standard states, then the content's (one of the same name replaces a standard one).
+std::vector<AnimatorState> RigStates(const json* content, std::vector<std::string>& errors) {
+  std::vector<AnimatorState> rig = HumanoidStates();
+  if (!content) return rig;
+  if (!content->is_array()) {
+    errors.push_back("rig states: expected a list of states");
+    return rig;
+  }
+  const std::vector<AnimatorState> standard = rig;
+  for (size_t i = 0; i < content->size(); ++i) {
+    AnimatorState s;
+    if (!ParseState((*content)[i], "rig state " + std::to_string(i + 1), standard, s, errors)) continue;
+    if (s.clip.length <= 0.0f) s.clip.length = s.clip.LastTime();
+    auto same = std::find_if(rig.begin(), rig.end(), [&s](const AnimatorState& r) { return r.name == s.name; });
+    if (same != rig.end()) {
+      *same = std::move(s);
+    } else {
+      rig.push_back(std::move(s));
+    }
+  }
+  return rig;
+}
+
+}  // namespace
+
+bool ParseAnimatorState(const json& j, const std::string& where, AnimatorState& out,
+                        std::vector<std::string>& errors, const std::vector<AnimatorState>* rig) {
+  static const std::vector<AnimatorState> kNone;
+  return ParseState(j, where, rig ? *rig : kNone, out, errors);
+}
+
+std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& j, std::vector<std::string>& errors,
+                                                                  const json* rigStates) {
   const size_t before = errors.size();
   if (!j.is_object()) {
     errors.push_back("expected an object with \"states\"");
     return nullptr;
   }
+  const std::vector<AnimatorState> rigList = RigStates(rigStates, errors);
   auto c = std::make_shared<AnimatorController>();
   ReadString(j, "entry", "animator", c->entryName, errors);
   if (auto f = j.find("flags"); f != j.end()) ParseFlags(*f, *c, errors);
@@ -208,7 +255,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& j,
     } else {
       for (size_t i = 0; i < states->size(); ++i) {
         AnimatorState s;
-        if (ParseAnimatorState((*states)[i], "state " + std::to_string(i + 1), s, errors)) {
+        if (ParseState((*states)[i], "state " + std::to_string(i + 1), rigList, s, errors)) {
           c->states.push_back(std::move(s));
         }
       }
@@ -220,7 +267,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& j,
     if (rig != "Humanoid") {
       errors.push_back("field 'rig': unknown rig '" + rig + "' (Humanoid)");
     } else {
-      for (const AnimatorState& s : HumanoidStates()) {
+      for (const AnimatorState& s : rigList) {
         if (c->FindState(s.name) < 0) c->states.push_back(s);
       }
     }
@@ -239,13 +286,15 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& j,
   return c;
 }
 
-std::shared_ptr<const AnimatorController> LoadAnimatorController(const json& j, std::vector<std::string>& errors) {
-  // Keyed by the JSON text: the nine skins or 21 targets of one template
-  // share one controller. Content is finite, so the cache stays small.
+std::shared_ptr<const AnimatorController> LoadAnimatorController(const json& j, std::vector<std::string>& errors,
+                                                                 const json* rigStates) {
+  // Keyed by the JSON text: the copies of one template share one controller.
+  // Content is finite, so the cache stays small.
   static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
   std::string key = j.dump();
+  if (rigStates) key += "\n" + rigStates->dump();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::shared_ptr<const AnimatorController> c = ParseAnimatorController(j, errors);
+  std::shared_ptr<const AnimatorController> c = ParseAnimatorController(j, errors, rigStates);
   if (c) cache.emplace(std::move(key), c);
   return c;
 }

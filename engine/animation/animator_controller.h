@@ -7,22 +7,26 @@
 // ("on end": a non-looping clip at its last key, a looping one at each wrap).
 //
 // JSON form (the fields of an "Animator" component):
-//   { "rig": "Humanoid",        optional: adds the rig's standard states
-//                               (Idle, Walk, Run, MoveForward, BonusAttack,
-//                               Spin Attack) that "states" does not define
+//   { "rig": "Humanoid",        optional: adds the rig's states that "states"
+//                               does not define: its standard Idle, Walk and
+//                               Run, then the content's own (rigStates below)
 //     "entry": "Idle",          default state; default "Idle" if there is one,
 //                               else the first state
-//     "flags": { "Spin Attack": false },   or a list of names; flags named by
+//     "flags": { "Wave": false },   or a list of names; flags named by
 //                               transitions are declared too, starting false
-//     "states": [ { "name": "Spin Attack",
-//                   "clip": "Humanoid/Spin Attack",   optional: start from a
-//                                                      standard clip
+//     "states": [ { "name": "Wave",
+//                   "clip": "Humanoid/Walk",   optional: start from a state
+//                                              of the rig
 //                   "speed": 1, "blendIn": 0.1,       seconds of fade from the
 //                                                      previous pose
 //                   ...clip fields (animation_clip.h): tracks and events are
-//                   added to the standard clip's, length and loop replace it } ],
-//     "transitions": [ { "from": "*", "to": "Spin Attack", "flag": "Spin Attack" },
-//                      { "from": "Spin Attack", "to": "Idle", "onEnd": true } ] }
+//                   added to the rig state's, length and loop replace it } ],
+//     "transitions": [ { "from": "*", "to": "Wave", "flag": "Wave" },
+//                      { "from": "Wave", "to": "Idle", "onEnd": true } ] }
+// Content may give the rig states of its own: `rigStates`, a list of state
+// objects as in "states" (the Animator reads them from the resource
+// kHumanoidContentStates, humanoid_rig.h). They join the standard ones, one
+// of the same name replacing it, for "rig" and for "clip" alike.
 // A transition: "from" a state name or "*" (any state but "to" itself), "to",
 // "flag" with "value" (default true), "onEnd" (default false; with a flag,
 // both must hold), "blend" seconds (default: the target state's blendIn).
@@ -90,14 +94,18 @@ struct AnimatorController {
   bool Finalize(std::vector<std::string>& errors);
 };
 
-// Parses one state object; `where` prefixes errors. Used for the rigs' states too.
+// Parses one state object; `where` prefixes errors; a "clip" starts from a
+// state of `rig` (null: none). Used for the rigs' states too.
 bool ParseAnimatorState(const nlohmann::json& j, const std::string& where, AnimatorState& out,
-                        std::vector<std::string>& errors);
-// Parses and finalizes a controller. Null (with errors appended) on any fault.
+                        std::vector<std::string>& errors, const std::vector<AnimatorState>* rig = nullptr);
+// Parses and finalizes a controller; `rigStates` (may be null) is the
+// content's list of rig states. Null (with errors appended) on any fault.
 std::shared_ptr<const AnimatorController> ParseAnimatorController(const nlohmann::json& j,
-                                                                  std::vector<std::string>& errors);
+                                                                  std::vector<std::string>& errors,
+                                                                  const nlohmann::json* rigStates = nullptr);
 // As ParseAnimatorController, but returns the same controller for identical JSON.
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const nlohmann::json& j,
-                                                                 std::vector<std::string>& errors);
+                                                                 std::vector<std::string>& errors,
+                                                                 const nlohmann::json* rigStates = nullptr);
 
 }  // namespace engine

@@ -71,43 +71,7 @@ const char* const kHumanoidStates = R"json([
       { "path": "ArmL", "property": "rotation", "relative": true, "interp": "smooth",
         "keys": [[0, 50, 0, -6], [0.25, -50, 0, -6], [0.5, 50, 0, -6]] },
       { "path": "ArmR", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, -50, 0, 6], [0.25, 50, 0, 6], [0.5, -50, 0, 6]] } ] },
-
-  { "name": "MoveForward", "length": 0.5, "loop": true, "blendIn": 0.1,
-    "tracks": [
-      { "path": "Body", "property": "position", "relative": true, "interp": "smooth",
-        "keys": [[0, 0, 0, 0], [0.125, 0, 0.04, 0], [0.25, 0, 0, 0], [0.375, 0, 0.04, 0], [0.5, 0, 0, 0]] },
-      { "path": "Torso", "property": "rotation", "relative": true, "keys": [[0, 8, 0, 0]] },
-      { "path": "LegL", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, -45, 0, 0], [0.25, 45, 0, 0], [0.5, -45, 0, 0]] },
-      { "path": "LegR", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, 45, 0, 0], [0.25, -45, 0, 0], [0.5, 45, 0, 0]] },
-      { "path": "ArmL", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, 45, 0, -6], [0.25, -45, 0, -6], [0.5, 45, 0, -6]] },
-      { "path": "ArmR", "property": "rotation", "relative": true, "keys": [[0, -70, 0, 0]] } ] },
-
-  { "name": "BonusAttack", "length": 0.4, "loop": true, "blendIn": 0.05,
-    "tracks": [
-      { "path": "Body", "property": "position", "relative": true, "interp": "smooth",
-        "keys": [[0, 0, 0, 0], [0.1, 0, 0.04, 0], [0.2, 0, 0, 0], [0.3, 0, 0.04, 0], [0.4, 0, 0, 0]] },
-      { "path": "Torso", "property": "rotation", "relative": true,
-        "keys": [[0, 8, -20, 0], [0.12, 14, 25, 0], [0.4, 8, -20, 0]] },
-      { "path": "LegL", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, -45, 0, 0], [0.2, 45, 0, 0], [0.4, -45, 0, 0]] },
-      { "path": "LegR", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, 45, 0, 0], [0.2, -45, 0, 0], [0.4, 45, 0, 0]] },
-      { "path": "ArmL", "property": "rotation", "relative": true, "keys": [[0, -20, 0, -20]] },
-      { "path": "ArmR", "property": "rotation", "relative": true,
-        "keys": [[0, -160, 0, 10], [0.12, 20, 0, 10], [0.4, -160, 0, 10]] } ] },
-
-  { "name": "Spin Attack", "length": 1, "loop": false, "blendIn": 0.05,
-    "tracks": [
-      { "path": "Body", "property": "rotation", "relative": true,
-        "keys": [[0, 0, 0, 0], [0.1, 0, 0, 0], [0.9, 0, 720, 0], [1, 0, 720, 0]] },
-      { "path": "ArmL", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, 0, 0, 0], [0.1, 0, 0, -85], [0.9, 0, 0, -85], [1, 0, 0, 0]] },
-      { "path": "ArmR", "property": "rotation", "relative": true, "interp": "smooth",
-        "keys": [[0, 0, 0, 0], [0.1, 0, 0, 85], [0.9, 0, 0, 85], [1, 0, 0, 0]] } ] }
+        "keys": [[0, -50, 0, 6], [0.25, 50, 0, 6], [0.5, -50, 0, 6]] } ] }
 ])json";
 
 }  // namespace

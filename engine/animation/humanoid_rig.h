@@ -17,9 +17,8 @@
 //   Idle         loop 2 s: breathing bob, arms at rest
 //   Walk         loop 1 s: legs +/-25, arms +/-20 degrees
 //   Run          loop 0.5 s: legs +/-45, arms +/-50, leaning forward
-//   MoveForward  loop 0.5 s: running with the tool arm held forward
-//   BonusAttack  loop 0.4 s: running while the tool arm slashes down
-//   Spin Attack  once, 1 s: two full turns of the body with the arms out
+// Content adds its own states to these in the resource kHumanoidContentStates
+// (a JSON list of states, as an Animator's "states"; see animator_controller.h).
 //
 // Not here: the figure builder (figure.h), the animator (animator.h).
 #pragma once
@@ -32,9 +31,12 @@
 
 namespace engine {
 
+// The resource with the content's own states for the rig, if it has any.
+inline constexpr std::string_view kHumanoidContentStates = "Animation/Humanoid";
+
 // The rig's parts with their default joints and shapes, parents first.
 const std::vector<FigurePart>& HumanoidRig();
-// The rig's standard states, parsed once.
+// The rig's standard states (not the content's), parsed once.
 const std::vector<AnimatorState>& HumanoidStates();
 // A standard state by its clip name ("Humanoid/Run"), or null.
 const AnimatorState* FindStandardState(std::string_view clipName);

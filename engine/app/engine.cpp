@@ -1,5 +1,6 @@
 #include "engine/app/engine.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,15 @@
 #include "engine/ui/save_notice.h"
 
 namespace engine {
+
+std::string AppSettings::EnvironmentVariable(const std::string& what) const {
+  std::string out = Name() + "_" + what;
+  for (char& c : out) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    c = std::isalnum(u) ? static_cast<char>(std::toupper(u)) : '_';
+  }
+  return out;
+}
 
 void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
   cl.AddFlag("headless", "run without window or graphics, 1/60 s per frame", [&s](const std::string&) { s.headless = true; });
@@ -44,7 +54,9 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
   cl.AddOption("input", "FILE", "replay a recorded input script", [&s](const std::string& v) { s.inputScript = v; return !v.empty(); });
   cl.AddOption("font", "FILE", "font file for the interface (default: DejaVu Sans Bold via fontconfig)",
                [&s](const std::string& v) { s.font = v; return !v.empty(); });
-  cl.AddOption("size", "WxH", "window size in pixels (default 540x960)",
+  cl.AddOption("size", "WxH",
+               "window size in pixels (default " + std::to_string(s.app.Width()) + "x" +
+                   std::to_string(s.app.Height()) + ")",
                [&s](const std::string& v) { return ParseSize(v, s.width, s.height); });
   cl.AddOption("audio-capture", "FILE", "render the sound offline, in step with the frames, into a WAV file",
                [&s](const std::string& v) { s.audioCapture = v; return !v.empty(); });
@@ -72,8 +84,8 @@ Engine::Engine(EngineSettings settings)
       audio_(std::make_unique<Audio>(resources_)) {
   RegisterEngineComponents();
   if (settings_.width <= 0 || settings_.height <= 0) {
-    settings_.width = 540;
-    settings_.height = 960;
+    settings_.width = settings_.app.Width();
+    settings_.height = settings_.app.Height();
   }
 }
 
@@ -121,7 +133,7 @@ bool Engine::Init(std::string* error) {
   }
   scene_->GetRandom().Seed(seed);
 
-  dataFolder_ = engine::DataFolder(settings_.dataDir);
+  dataFolder_ = engine::DataFolder(settings_.dataDir, settings_.app.Name());
   if (dataFolder_.empty()) {
     if (error) *error = "no data folder (set --data-dir)";
     return false;
@@ -132,7 +144,7 @@ bool Engine::Init(std::string* error) {
     RebindDeviceServicesStore(store_.get());
     if (chained) chained();
   };
-  store_ = Store::Open(dataFolder_ + "/progress.db", nullptr, std::move(storeSettings));
+  store_ = Store::Open(dataFolder_ + "/" + settings_.app.SaveFile(), nullptr, std::move(storeSettings));
 
   if (!settings_.inputScript.empty()) {
     Error e;

@@ -5,7 +5,7 @@
 // in a window through a Frontend. The game adds its component types to the
 // registry and its own options and report sections before Init.
 //
-// Not here: anything the game decides (the director lives in the scene).
+// Not here: anything the game decides (its own components live in the scene).
 #pragma once
 
 #include <cstdint>
@@ -33,12 +33,32 @@ struct Screenshot {
   std::string path;
 };
 
+// Who the program is: the application passes its own. Zero values are the defaults.
+struct AppSettings {
+  std::string name;           // short name: the data folder, NAME_GL; empty: "app"
+  std::string title;          // window title; empty: the name
+  int width = 0, height = 0;  // window and screen size unless --size says otherwise;
+                              // 0: Scene::kDefaultScreenWidth x kDefaultScreenHeight
+  std::string saveFile;       // the store's file in the data folder; empty: "save.db"
+
+  // The values with the defaults applied.
+  std::string Name() const { return name.empty() ? "app" : name; }
+  std::string Title() const { return title.empty() ? Name() : title; }
+  int Width() const { return width > 0 ? width : Scene::kDefaultScreenWidth; }
+  int Height() const { return height > 0 ? height : Scene::kDefaultScreenHeight; }
+  std::string SaveFile() const { return saveFile.empty() ? "save.db" : saveFile; }
+  // The program's environment variable for `what`: "GL" is "<NAME>_GL", the
+  // name upper-cased with anything but letters and digits as '_'.
+  std::string EnvironmentVariable(const std::string& what) const;
+};
+
 // Zero values are the defaults.
 struct EngineSettings {
+  AppSettings app;             // set before AddEngineOptions (its size is the --size default)
   bool headless = false;
   long long frames = 0;        // stop after this many frames; 0: run until quit
   uint64_t seed = 0;           // 0: a seed from the clock (headless: 1)
-  std::string dataDir;         // empty: the per-user data folder
+  std::string dataDir;         // empty: the per-user data folder of the app's name
   std::string reportPath;      // JSON summary at exit; "-" is stdout
   std::string resourceDir;     // content folder; empty: found next to the program (see content_folder.h)
   std::string contentName;     // the installed content is share/<contentName>/; empty: look only next to the program
@@ -46,7 +66,7 @@ struct EngineSettings {
   std::string inputScript;     // replay this input script
   std::string font;            // UI font file; empty: found through fontconfig
   std::string audioCapture;    // render the sound offline into this WAV file
-  int width = 0, height = 0;   // window size; 0: 540 x 960
+  int width = 0, height = 0;   // window size; 0: the app's
   bool fullscreen = false;
   // The widest shape (width / height) the game draws in; a wider window gets
   // bars left and right (play_area.h). 0: the window's whole shape.

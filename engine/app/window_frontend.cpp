@@ -24,9 +24,9 @@ namespace {
 constexpr float kMaxFrameTime = 1.0f / 3.0f;  // a stall (dragging the window) is not a leap in the game
 constexpr float kMinFrameTime = 1.0f / 1000.0f;
 
-std::string NoWindowMessage(const std::string& what, const std::string& why) {
+std::string NoWindowMessage(const std::string& what, const std::string& why, const std::string& program) {
   return what + " (" + why + "). Without a display, run with --headless, or under a virtual display: " +
-         "xvfb-run -a ./stillstep";
+         "xvfb-run -a ./" + program;
 }
 
 std::string SdlError() { return std::string("SDL: ") + SDL_GetError(); }
@@ -42,11 +42,12 @@ bool FellBackWithoutDisplay(std::string* driverName) {
   return asked == nullptr || SDL_strcasecmp(asked, driver) != 0;
 }
 
-bool WantsGlEs() {
+bool WantsGlEs(const AppSettings& app) {
 #ifdef __ANDROID__
+  (void)app;
   return true;
 #else
-  const char* choice = std::getenv("STILLSTEP_GL");
+  const char* choice = std::getenv(app.EnvironmentVariable("GL").c_str());
   return choice != nullptr && std::strcmp(choice, "es") == 0;
 #endif
 }
@@ -75,15 +76,17 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
     Shutdown();
     return false;
   };
+  const std::string program = settings.app.Name();
   if (window_) return fail("the window is already open");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(NoWindowMessage("cannot open a window", SdlError()));
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(NoWindowMessage("cannot open a window", SdlError(), program));
   videoStarted_ = true;
   std::string driver;
   if (FellBackWithoutDisplay(&driver)) {
-    return fail(NoWindowMessage("cannot open a window", "no display found; SDL offers only its '" + driver + "' driver"));
+    return fail(NoWindowMessage("cannot open a window",
+                                "no display found; SDL offers only its '" + driver + "' driver", program));
   }
 
-  const bool es = WantsGlEs();
+  const bool es = WantsGlEs(settings.app);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
@@ -93,19 +96,19 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-  const int width = settings.width > 0 ? settings.width : 540;
-  const int height = settings.height > 0 ? settings.height : 960;
+  const int width = settings.width > 0 ? settings.width : settings.app.Width();
+  const int height = settings.height > 0 ? settings.height : settings.app.Height();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Stillstep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!window_) return fail(NoWindowMessage("cannot open a window", SdlError()));
+  window_ = SDL_CreateWindow(settings.app.Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) return fail(NoWindowMessage("cannot open a window", SdlError(), program));
   widestAspect_ = settings.widestAspect;
   windowAspect_ = static_cast<float>(width) / static_cast<float>(height);
   fullscreen_ = settings.fullscreen;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     return fail(NoWindowMessage(es ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 context",
-                                SdlError()));
+                                SdlError(), program));
   }
   SDL_GL_MakeCurrent(window_, context_);
   glDescription_ = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +

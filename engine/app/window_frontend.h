@@ -1,9 +1,9 @@
-// WindowFrontend: the game's window on desktop (and phone): SDL2 + OpenGL.
+// WindowFrontend: the program's window on desktop (and phone): SDL2 + OpenGL.
 //
-// Opens a resizable window (portrait 540 x 960 unless the settings say
-// otherwise, or full screen) with a GL 3.3 core context (GL ES 3.0 on a
-// phone, or when STILLSTEP_GL=es is set, to try the phone's shaders on a
-// desktop), feeds SDL events to Input and focus changes to the scene, draws
+// Opens a resizable window titled and sized by the app's settings (unless
+// the settings give a size, or full screen) with a GL 3.3 core context (GL ES
+// 3.0 on a phone, or when <NAME>_GL=es is set, NAME being the app's name, to
+// try the phone's shaders on a desktop), feeds SDL events to Input and focus changes to the scene, draws
 // the 3D frame (renderer.h) and then the UI (ui/ui_renderer.h) into the back
 // buffer, and captures it to PNG. WaitNextFrame presents the frame: with
 // vsync the swap waits for the display; without it (or when the swap does

@@ -9,11 +9,11 @@
 namespace engine {
 
 struct Error {
-  std::string path;   // resource path, e.g. "Csv/Stage01" or a file name
-  std::string where;  // "line 3, field 2", "field 'mesh'", "object Road/Block"
+  std::string path;   // resource path, e.g. "Csv/Level01" or a file name
+  std::string where;  // "line 3, field 2", "field 'mesh'", "object Level/Door"
   std::string what;   // "expected a number"
 
-  // "Csv/Stage01: line 3, field 2: expected a number".
+  // "Csv/Level01: line 3, field 2: expected a number".
   std::string Message() const {
     std::string m = path;
     if (!where.empty()) m += (m.empty() ? "" : ": ") + where;

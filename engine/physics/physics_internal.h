@@ -63,7 +63,7 @@ struct PhysicsEntry {
   bool inWorld = false;
   bool moved = false;  // once true, a body-less entry is Moving
   bool settling = false;  // a still collider awake for its first step
-  int stillSteps = 0;     // steps a kinematic entry has not moved
+  int unmovedSteps = 0;   // steps a kinematic entry has not moved
   MotionMode mode = MotionMode::Static;
   bool trigger = false;
   bool collides = true;
@@ -78,7 +78,7 @@ struct PhysicsEntry {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 
   // The object's pose as last read, valid while poseStamp stays put: most
-  // colliders (the road) never move, so their walk up the parents is skipped.
+  // colliders (a level's floor) never move, so their walk up the parents is skipped.
   bool poseVisible = false;
   glm::vec3 posePosition{0.0f};
   glm::quat poseRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -119,7 +119,7 @@ struct TouchPair {
   PhysicsEntry* b = nullptr;
 };
 
-// The dynamics world, told which of its objects may be awake: the road's
+// The dynamics world, told which of its objects may be awake: the floor's
 // still colliders sleep for good once they have met their neighbours, so
 // Bullet's own walks over every object at each step (bounds, kinematic
 // velocities) visit only the others. The rest of the step is Bullet's.

@@ -8,7 +8,7 @@
 // rounded box for a sphere), so a pair starts touching at the same step as
 // before, but for shapes that only just meet, where rounding decides: two
 // still colliders in that case are handed to Bullet's own test, so what a
-// danger area darkens stays exactly as it was. Unlike before, a pair stops
+// trigger covers stays exactly as it was. Unlike before, a pair stops
 // touching at the first step the shapes are apart: Bullet kept a point that
 // had slid less than its breaking threshold (0.02) a step or more longer.
 #include <cmath>
@@ -33,7 +33,7 @@ struct Verdict {
 };
 
 // Distances within this of zero are too close to call: a few float steps at
-// the size of the coordinates involved (the road runs to x = 400).
+// the size of the coordinates involved (a level runs to x = 400).
 btScalar Hair(const btVector3& a, const btVector3& b) {
   const btVector3 most = a.absolute();
   const btVector3 other = b.absolute();
@@ -152,7 +152,7 @@ class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
                         const btDispatcherInfo& info, btManifoldResult* out) override {
     if (!manifold_) return;
     // Two still colliders meet once, when the later one is placed, and keep
-    // the answer (which road blocks a danger area darkens): a close call
+    // the answer (which floor blocks a trigger covers): a close call
     // there goes exactly as Bullet's own test would have it.
     const bool still = Still(w0) && Still(w1);
     Verdict v = Compare(w0, w1, still);

@@ -54,7 +54,7 @@ bool PoseOf(const Object& object, glm::vec3& position, glm::quat& rotation, glm:
 }
 
 // PoseOf for an entry's object, reusing the pose of its parent while the
-// parent's stamp stays put (an obstacle's body moved under a still frame):
+// parent's stamp stays put (a body moved under a still frame):
 // the same sums in the same order, so the same values.
 bool EntryPose(PhysicsEntry& e, const Object& object) {
   const Object* parent = object.Parent();
@@ -77,7 +77,7 @@ bool EntryPose(PhysicsEntry& e, const Object& object) {
 }
 
 // Steps without a move after which a kinematic object sleeps.
-constexpr int kSleepAfterStillSteps = 30;
+constexpr int kSleepAfterUnmovedSteps = 30;
 
 }  // namespace
 
@@ -105,8 +105,8 @@ void PhysicsWorld::Impl::Sync() {
     if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
         c.version_ == e.shapeVersion) {
       // Neither the object nor the collider changed since the last step (the
-      // road, mostly): nothing to apply, as SyncEntry would find.
-      if (e.mode == MotionMode::Moving && ++e.stillSteps == kSleepAfterStillSteps) {
+      // floor, mostly): nothing to apply, as SyncEntry would find.
+      if (e.mode == MotionMode::Moving && ++e.unmovedSteps == kSleepAfterUnmovedSteps) {
         e.object->forceActivationState(ISLAND_SLEEPING);
       }
       continue;
@@ -182,10 +182,10 @@ void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e, uint64_t stamp) {
       // Kinematic: Bullet derives its velocity, which pushes simulated
       // bodies aside, from the last transform to this one.
       o.setWorldTransform(next);
-      if (e.stillSteps >= kSleepAfterStillSteps) o.forceActivationState(DISABLE_DEACTIVATION);
+      if (e.unmovedSteps >= kSleepAfterUnmovedSteps) o.forceActivationState(DISABLE_DEACTIVATION);
     }
-    e.stillSteps = 0;
-  } else if (mode != MotionMode::Dynamic && mode != MotionMode::Static && ++e.stillSteps == kSleepAfterStillSteps) {
+    e.unmovedSteps = 0;
+  } else if (mode != MotionMode::Dynamic && mode != MotionMode::Static && ++e.unmovedSteps == kSleepAfterUnmovedSteps) {
     // Placed once, or paused: a kinematic object that stays put sleeps like a
     // still one until code moves it again.
     e.object->forceActivationState(ISLAND_SLEEPING);
@@ -266,7 +266,7 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
   } else if (mode == MotionMode::Static) {
     // Bullet never tests two sleeping objects against each other, so a still
     // collider stays awake for its first step to meet the still ones it
-    // overlaps (a danger area laid on road blocks). After that only objects
+    // overlaps (a trigger laid on floor blocks). After that only objects
     // that move can change its contacts, and those are awake.
     o.forceActivationState(ACTIVE_TAG);
     e.settling = true;
@@ -274,7 +274,7 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
     // Kinematic objects must not fall asleep on their own and stop
     // following their objects.
     o.forceActivationState(DISABLE_DEACTIVATION);
-    e.stillSteps = 0;
+    e.unmovedSteps = 0;
   }
   e.inWorld = true;
   e.built = true;
@@ -303,7 +303,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(PhysicsEntry& e) {
   o.setAngularVelocity(o.getAngularVelocity() * angular);
   o.setDamping(std::min(rb.drag_, 1.0f), std::min(rb.angularDrag_, 1.0f));
   o.setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
-  // Small fast bodies would pass through the 1-unit road blocks in one step.
+  // Small fast bodies would pass through 1-unit floor blocks in one step.
   btVector3 lo, hi;
   e.shape->getAabb(btTransform::getIdentity(), lo, hi);
   const btVector3 half = (hi - lo) * 0.5f;

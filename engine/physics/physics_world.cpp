@@ -39,7 +39,7 @@ bool Reportable(const TouchPair& p) {
 }
 
 // Bullet's own pair step, but a pair of two sleeping objects (most of the
-// road's) is passed over here rather than through its general filter, which
+// floor's) is passed over here rather than through its general filter, which
 // would refuse it all the same.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -102,7 +102,7 @@ void PhysicsWorld::Impl::FindTouching(std::vector<TouchPair>& out) {
   }
   // Sorted by counting the pairs of each lower collider (entries are in
   // creation order), then by the other within each short run: a full sort of
-  // the few hundred pairs a road holds cost more than the rest of this.
+  // the few hundred pairs a floor holds cost more than the rest of this.
   firsts.assign(entries.size() + 1, 0);
   for (const TouchPair& p : found) ++firsts[p.a->slot + 1];
   for (size_t i = 1; i < firsts.size(); ++i) firsts[i] += firsts[i - 1];

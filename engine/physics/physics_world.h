@@ -28,7 +28,7 @@
 // stand until they slide 0.02 apart, so their exit can come a step or two
 // after the shapes part.
 //
-// Cost: colliders never moved (road blocks) and kinematic ones that have not
+// Cost: colliders never moved (a level's floor) and kinematic ones that have not
 // moved for half a second sleep: Bullet tests a pair only while one of the
 // two is awake, and a pair's last contact stands while both sleep. A step
 // costs a still, unchanged collider one comparison of its object's change

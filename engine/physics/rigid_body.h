@@ -10,7 +10,7 @@
 // fully frozen body instead stays exactly where its object is and follows it
 // when code moves it, pushing simulated bodies out of its way.
 //
-// The game's two postures are two calls each:
+// Two common postures are two calls each:
 //   at rest:  body.SetUseGravity(false); body.SetConstraints(Freeze::All);
 //   freed:    body.SetUseGravity(true);  body.SetConstraints(Freeze::None);
 //

@@ -34,7 +34,7 @@ class MeshRenderer final : public Component {
   bool castShadows = true;
   bool unlit = false;
 
-  // The material colour (what code recolours: road blocks, dark grey).
+  // The material colour (what code recolours; dark grey).
   const glm::vec4& Color() const { return color; }
   void SetColor(const glm::vec4& c) { color = c; }
 

@@ -8,7 +8,7 @@
 // blended ones (alpha below 1), so each pass draws one contiguous range.
 // Pure CPU work, so it is tested without GL; renderer.cpp uploads and draws.
 //
-// Not here: GL calls, frustum culling (the road's 512 blocks cost one
+// Not here: GL calls, frustum culling (a level's 512 blocks cost one
 // instanced draw either way).
 #pragma once
 

@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 // Casters this far beyond the shadow box towards the sun still cast into it
-// (tall obstacles standing outside the view).
+// (tall objects standing outside the view).
 constexpr float kCasterReach = 60.0f;
 
 struct GpuMesh {

@@ -54,7 +54,7 @@ class Component {
 
   Object& GetObject() const { return *object_; }
   Scene& GetScene() const;
-  // The registered type name ("MeshRenderer", "GameMain"), empty if unregistered.
+  // The registered type name ("MeshRenderer", "Menu"), empty if unregistered.
   const std::string& TypeName() const { return typeName_; }
 
   bool Enabled() const { return enabled_; }

@@ -6,7 +6,8 @@ namespace engine {
 
 using nlohmann::json;
 
-Fields::Fields(const json& object, std::string where) : object_(object), where_(std::move(where)) {}
+Fields::Fields(const json& object, std::string where, Resources* resources)
+    : object_(object), where_(std::move(where)), resources_(resources) {}
 
 const json* Fields::Raw(std::string_view name) const {
   if (!object_.is_object()) return nullptr;

@@ -22,10 +22,13 @@
 
 namespace engine {
 
+class Resources;
+
 class Fields {
  public:
-  // `object` is the JSON object of the component; `where` names it in errors.
-  Fields(const nlohmann::json& object, std::string where);
+  // `object` is the JSON object of the component; `where` names it in errors;
+  // `resources` is the content being loaded from (null: none at hand).
+  Fields(const nlohmann::json& object, std::string where, Resources* resources = nullptr);
 
   bool Has(std::string_view name) const;
   void Get(std::string_view name, bool& out);
@@ -44,6 +47,8 @@ class Fields {
   void GetRefs(std::string_view name, std::vector<ObjectHandle>& out);
   // The raw JSON of a field, or null; for components with nested data.
   const nlohmann::json* Raw(std::string_view name) const;
+  // The content the template comes from, for fields that name more of it; may be null.
+  Resources* GetResources() const { return resources_; }
 
   // Records an error about a field (for checks a component makes itself).
   void Fail(std::string_view name, std::string what);
@@ -62,6 +67,7 @@ class Fields {
  private:
   const nlohmann::json& object_;
   std::string where_;
+  Resources* resources_ = nullptr;
   std::vector<std::string> errors_;
   std::vector<PendingRef> refs_;
 };

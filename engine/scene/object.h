@@ -9,7 +9,7 @@
 //
 // World matrices are cached until the object or an ancestor changes (see
 // ChangeStamp). Not here: non-uniform scale under rotation (world rotation
-// ignores parent scale, as the game never needs more).
+// ignores parent scale; uniform scale is all the engine supports).
 #pragma once
 
 #include <cstdint>
@@ -129,7 +129,7 @@ class Object {
   Object* FindDescendant(std::string_view name) const;
   // The topmost ancestor (this object if it has no parent).
   Object* Root();
-  // "Road/Block" style path from the scene root.
+  // "Level/Door" style path from the scene root.
   std::string Path() const;
 
   // Components.

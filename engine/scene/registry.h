@@ -1,8 +1,8 @@
 // ComponentRegistry: component types by name, and their named operations.
 //
 // Templates and scene files name components by type ("MeshRenderer",
-// "GameMain"); the registry creates them. Buttons and animation events call
-// operations by name ("PushStartButton", "SubPlayerStartDead"); a type lists
+// "Menu"); the registry creates them. Buttons and animation events call
+// operations by name ("Play", "OnStep"); a type lists
 // the operations that may be called that way.
 //
 // Not here: reflection of fields (a component reads its own in Load).
@@ -26,7 +26,7 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
 
-  // Adds an operation callable by name: `type.Operation("PushStartButton", &GameMain::PushStartButton)`.
+  // Adds an operation callable by name: `type.Operation("Play", &Menu::Play)`.
   template <class T>
   ComponentType& Operation(std::string opName, void (T::*method)()) {
     operations[std::move(opName)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };

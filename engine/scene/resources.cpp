@@ -253,7 +253,7 @@ class Builder {
       Fail(source, at, "unknown component type '" + type + "'");
       return;
     }
-    Fields fields(c, at + " (" + type + ")");
+    Fields fields(c, at + " (" + type + ")", &resources_);
     component->Load(fields);
     for (const std::string& e : fields.Errors()) Fail(source, e, "");
     for (Fields::PendingRef& r : fields.PendingRefs()) {
@@ -305,6 +305,16 @@ bool Resources::LoadText(std::string_view path, std::string& out, Error* error) 
     return false;
   }
   return true;
+}
+
+bool Resources::HasJson(std::string_view path) const {
+  if (json_.find(path) != json_.end()) return true;
+  if (!SafeResourcePath(path)) return false;
+  for (const char* const* ext = kJsonExtensions; *ext; ++ext) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(root_ + "/" + std::string(path) + *ext, ec)) return true;
+  }
+  return false;
 }
 
 const json* Resources::LoadJson(std::string_view path, Error* error) {

@@ -1,7 +1,7 @@
 // Resources: content loaded by path from the resources folder.
 //
-// Paths have no extension and use '/': text "Csv/Stage01" is
-// <root>/Csv/Stage01.csv (.txt and .json are tried too); template
+// Paths have no extension and use '/': text "Csv/Level01" is
+// <root>/Csv/Level01.csv (.txt and .json are tried too); template
 // "Prefab/Cube" is <root>/Prefab/Cube.json; scenes are listed by build index
 // in <root>/Scene/BuildList.json. Templates are parsed once and cached;
 // every Instantiate builds a fresh copy. Paths are checked to stay inside the
@@ -41,6 +41,8 @@ class Resources {
   bool LoadText(std::string_view path, std::string& out, Error* error = nullptr) const;
   // A parsed JSON resource ("Prefab/Cube"), cached. Null on error.
   const nlohmann::json* LoadJson(std::string_view path, Error* error = nullptr);
+  // Whether the content has a JSON resource at `path` (for optional content; logs nothing).
+  bool HasJson(std::string_view path) const;
   // A fresh copy of a template under `parent` (null: a root). Null on error.
   Object* Instantiate(Scene& scene, std::string_view path, Object* parent = nullptr, Error* error = nullptr);
   // Builds a copy from JSON already in hand; `source` names it in errors.

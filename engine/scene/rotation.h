@@ -1,6 +1,6 @@
 // Rotation helpers for the engine's axes.
 //
-// Axes: y up, +x along the road, z across it, left-handed (a camera looks
+// Axes: y up, x and z level, left-handed (a camera looks
 // down its +z). Euler angles are degrees applied about Z first, then X, then
 // Y (world axes), i.e. q = Ry * Rx * Rz. Read back, each angle lies in
 // [0, 360). Forward is local +z, so Euler (0, 90, 0) faces +x.

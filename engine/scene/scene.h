@@ -75,7 +75,7 @@ class Scene {
   Object* Find(std::string_view name) const;
   // Every object with this name, depth first through the roots in order.
   void FindAll(std::string_view name, std::vector<Object*>& out) const;
-  // An object by path from a root: "Road/Obstruction".
+  // An object by path from a root: "Level/Door".
   Object* FindPath(std::string_view path) const;
   const std::vector<Object*>& Roots() const { return roots_; }
   // Number of live objects.
@@ -105,7 +105,8 @@ class Scene {
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
 
   // The screen (window or headless virtual screen) in pixels; the UI lays
-  // itself out in it. Set by the app; default the portrait 540 x 960.
+  // itself out in it. Set by the app; default kDefaultScreenWidth x kDefaultScreenHeight.
+  static constexpr int kDefaultScreenWidth = 720, kDefaultScreenHeight = 1280;  // a portrait phone
   glm::ivec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
 
@@ -195,7 +196,7 @@ class Scene {
   double time_ = 0.0;
   int64_t frame_ = 0;
   int targetFrameRate_ = 60;
-  glm::ivec2 screenSize_{540, 960};
+  glm::ivec2 screenSize_{kDefaultScreenWidth, kDefaultScreenHeight};
   bool inFrame_ = false;
   static inline uint64_t structureClock_ = 0;  // shared by all scenes; only ever grows
   uint64_t structureStamp_ = ++structureClock_;

@@ -21,7 +21,7 @@ class Scene;
 class Store;
 
 // Options: --ad-fill, --ad-load-seconds, --ad-reward-seconds,
-// --ad-auto-close, --notifications. (The game declares --network; it sets
+// --ad-auto-close, --notifications. (The application declares --network; it sets
 // the mode of network.h.)
 void AddServiceOptions(CommandLine& cl);
 // --notifications was given: list the pending notifications and exit.

@@ -264,8 +264,8 @@ std::string FormatLocalDateTime(const LocalDateTime& t) {
   return buffer;
 }
 
-int ListNotifications(const std::string& dataFolder, std::FILE* out) {
-  const std::string path = dataFolder + "/progress.db";
+int ListNotifications(const std::string& savePath, std::FILE* out) {
+  const std::string& path = savePath;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     std::fprintf(out, "No save file at %s: no notifications pending.\n", path.c_str());

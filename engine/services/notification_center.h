@@ -8,7 +8,7 @@
 // text (emoji included) goes in and comes out unchanged. A notification whose
 // time has come counts as shown (the desktop has no tray); "cancel all
 // scheduled" removes those still to come, "cancel all" removes every one.
-// `stillstep --notifications` lists what the file holds (ListNotifications).
+// The --notifications option lists what the file holds (ListNotifications).
 //
 // The clock is the system's, in whole seconds, and can be replaced in tests.
 // Main thread only.
@@ -111,9 +111,9 @@ int64_t ToEpoch(const LocalDateTime& local);
 // "2026-12-24 18:30:05".
 std::string FormatLocalDateTime(const LocalDateTime& local);
 
-// Writes the channels and notifications of the save file in `dataFolder`
-// to `out`, read-only (a missing or unreadable file lists as empty, with a
-// note). Returns a process exit code: 0, or 1 when the file is unreadable.
-int ListNotifications(const std::string& dataFolder, std::FILE* out);
+// Writes the channels and notifications of the save file at `savePath` (the
+// store's file) to `out`, read-only (a missing or unreadable file lists as
+// empty, with a note). Returns a process exit code: 0, or 1 when the file is unreadable.
+int ListNotifications(const std::string& savePath, std::FILE* out);
 
 }  // namespace engine

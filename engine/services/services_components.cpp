@@ -6,7 +6,7 @@
 namespace engine {
 
 void RegisterServiceComponents() {
-  // Next / Previous are what a shop's arrow buttons call.
+  // Next / Previous are what a carousel's arrow buttons call.
   Registry()
       .Register<SkinCarousel>("SkinCarousel")
       .Operation("Next", &SkinCarousel::Next)

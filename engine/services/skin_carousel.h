@@ -44,7 +44,7 @@
 //   "spinSpeed" (30), "lockedColor" [r, g, b], "padlockColor" [r, g, b],
 //   "padlockPosition" [x, y, z], "keepOnLoad" (true): see the members below.
 //
-// Not here: prices, coins or saving (the shop's game code), UI panels, more
+// Not here: prices, currency or saving (the application's shop), UI panels, more
 // than one ring per screen.
 #pragma once
 
@@ -64,7 +64,7 @@ class Camera;
 class Object;
 
 struct SkinItem {
-  int value = 0;          // price in coins
+  int value = 0;          // price, in the application's currency
   bool locked = false;
   int speedLevel = 0;
   int abilityLevel = 0;

@@ -237,10 +237,10 @@ std::string Store::TakeNotice() {
   return FaultText();
 }
 
-std::string DataFolder(const std::string& override) {
+std::string DataFolder(const std::string& override, const std::string& appName) {
   std::string folder = override;
   if (folder.empty()) {
-    char* pref = SDL_GetPrefPath("", "stillstep");
+    char* pref = SDL_GetPrefPath("", appName.c_str());
     if (pref) {
       folder = pref;
       SDL_free(pref);

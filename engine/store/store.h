@@ -140,8 +140,8 @@ class Store {
 // The player's line for a fault ("Progress cannot be saved: ..."); empty for None.
 std::string StoreFaultText(StoreFault fault);
 
-// The per-user data folder: `override` if set, else $XDG_DATA_HOME/stillstep
+// The per-user data folder: `override` if set, else $XDG_DATA_HOME/<appName>
 // (SDL's preference path). Created if missing; empty on failure.
-std::string DataFolder(const std::string& override);
+std::string DataFolder(const std::string& override, const std::string& appName);
 
 }  // namespace engine

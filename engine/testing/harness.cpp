@@ -25,6 +25,7 @@ Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
   EngineSettings settings;
+  settings.app = options.app;
   settings.headless = true;
   settings.seed = options.seed;
   settings.resourceDir = options.resourceDir;
@@ -48,6 +49,7 @@ Harness::Harness(Options options) {
     Scene& scene = engine_->GetScene();
     scene.SetInput(&engine_->GetInput());
     scene.SetResources(&engine_->GetResources());
+    scene.SetScreenSize({engine_->Settings().width, engine_->Settings().height});
     scene.GetRandom().Seed(options.seed);
   }
 }

@@ -27,6 +27,7 @@ class Harness {
     uint64_t seed = 1;
     bool loadScene = true;    // load scene 0 (else an empty scene)
     std::vector<std::string> extraArgs;  // unused by the engine; for game options
+    AppSettings app;          // the program's name, screen size and save file
     StoreSettings store;      // the save file's settings
   };
   Harness();
@@ -76,7 +77,7 @@ class Harness {
 };
 
 // A new empty temporary folder (under $TMPDIR or /tmp); empty on failure.
-std::string MakeTempFolder(const std::string& prefix = "stillstep-test-");
+std::string MakeTempFolder(const std::string& prefix = "engine-test-");
 // Removes a folder and everything in it.
 void RemoveFolder(const std::string& folder);
 

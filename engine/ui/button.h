@@ -6,7 +6,7 @@
 // and letting go outside, does nothing. The UiSystem (ui_system.h) turns the
 // pointer into clicks; a click calls the operation "operation" of the
 // component type "component" on the object "target" through the component
-// registry (registry.h), e.g. GameMain's "PushStartButton" on "/GameCb".
+// registry (registry.h), e.g. a Menu component's "Play" on "/Menu".
 // Without "component" the first component of the target that has the
 // operation is used; without "target" the button's own object. Code can also
 // set onClick, called after the operation.
@@ -17,10 +17,10 @@
 // touches but never clicks, and draws faded. While held with the pointer
 // inside, the button and everything under it draw scaled by pressedScale
 // about the button's pivot and darkened by pressedTint; this is a drawing
-// effect only, the hit area and the game's own colours stay as they are.
+// effect only, the hit area and the elements' own colours stay as they are.
 //
-// Template fields: "target" (object path, "/GameCb"), "component"
-// ("GameMain"), "operation" ("PushStartButton"), "interactable" (true),
+// Template fields: "target" (object path, "/Menu"), "component"
+// ("Menu"), "operation" ("Play"), "interactable" (true),
 // "enabled" (true), "pressedScale" (0.94), "pressedTint" (0.8: colour times
 // this), "disabledAlpha" (0.5). An unknown "component" type, or an
 // "operation" that type lacks, refuses the template.

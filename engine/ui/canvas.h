@@ -13,12 +13,13 @@
 // width and h = screen height / reference height the factor is
 // exp(lerp(log w, log h, matchWidthOrHeight)). 0 fits the width, 1 the
 // height, the default 0.5 takes their geometric mean. On a 9:16 screen
-// (540 x 960, 1080 x 1920) every choice gives the same factor (0.5, 1).
-// screenMatchMode "expand" takes the smaller of w and h instead, so the whole
-// reference box always fits on the screen and the canvas box only grows past
-// it (an interface laid out inside the reference box fits any shape);
-// "shrink" takes the larger. The canvas box is the screen divided by the
-// factor, so stretched elements follow the screen's shape.
+// against a 9:16 reference every choice gives the same factor (the screen's
+// width over the reference's). screenMatchMode "expand" takes the smaller of
+// w and h instead, so the whole reference box always fits on the screen and
+// the canvas box only grows past it (an interface laid out inside the
+// reference box fits any shape); "shrink" takes the larger. The canvas box is
+// the screen divided by the factor, so stretched elements follow the
+// screen's shape.
 //
 // textScale multiplies the font size of the texts on the canvas (a
 // bigger-text setting), but a text grows no further than textScaleLimit

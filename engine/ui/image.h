@@ -11,7 +11,7 @@
 // anticlockwise). An outline of outlineWidth reference pixels in
 // outlineColor runs inside the shape's edge.
 //
-// Fill (for gauges): with fillMethod horizontal or vertical only the part
+// Fill (for meters): with fillMethod horizontal or vertical only the part
 // [0, fillAmount] of the box is drawn, measured from the left or bottom
 // edge, or from the right or top edge with fillFromEnd. The shape is cut,
 // not squeezed.

@@ -13,7 +13,7 @@
 //   - the object's local position (x, y) is added to anchoredPosition, so
 //     code and animations that move objects move elements too;
 //   - the object's local scale (x, y) scales the element and everything under
-//     it about the pivot (a gauge mask with pivot (0.5, 1) and scale y 0.3
+//     it about the pivot (a meter mask with pivot (0.5, 1) and scale y 0.3
 //     shrinks towards its top edge).
 // Units are reference pixels of the canvas (1080 x 1920 by default); the
 // canvas scale turns them into screen pixels (canvas.h). A plain object under

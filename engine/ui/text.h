@@ -14,7 +14,7 @@
 // The "Text_Shadow" pattern: a child object named "Text_Shadow" (a second
 // Text) draws, with its own children, BEFORE its parent, so the shadow reads
 // as behind the text however the scene orders things; every other child
-// draws after its parent. This holds under any element, not only texts. The game sets both texts; position the
+// draws after its parent. This holds under any element, not only texts. Code sets both texts; position the
 // shadow with its own RectTransform (e.g. anchoredPosition [6, -6]); without
 // a RectTransform it fills the parent's box, exactly under the parent.
 //

@@ -28,13 +28,7 @@ std::unique_ptr<GameFixture> BonusStage(const std::string& table) {
   for (const char* n : {"00", "01", "02"}) o.overrides[std::string("Csv/BonusStage") + n + ".csv"] = table;
   auto game = std::make_unique<GameFixture>(o);
   game->Step();
-  GameMain& d = game->Director();
-  // Three clears since start-up: the title entered next offers the bonus stage.
-  d.clearStageNum = 3;
-  d.PushSkinSelectButton();
-  game->Step();
-  d.PushBackButton();
-  game->Step();
+  game->ToBonusTitle();
   return game;
 }
 
@@ -94,7 +88,7 @@ void Bounds(const engine::BoxCollider& c, glm::vec3& lo, glm::vec3& hi) {
 
 TEST(BonusReaper, EachFigureIsAReaperBodyWithABladeThatReachesOutOnlyInTheSwing) {
   RegisterGameComponents();
-  engine::Harness::Options o;
+  engine::Harness::Options o = GameHarnessOptions();
   o.loadScene = false;
   engine::Harness h(o);
   engine::Resources& resources = h.GetScene().GetResources();

@@ -18,13 +18,6 @@
 namespace game {
 namespace {
 
-std::string ReadResource(const std::string& path) {
-  std::ifstream in(std::string(STILLSTEP_RESOURCE_DIR) + "/" + path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Played {
   int targets = 0;
   int words = 0;
@@ -37,16 +30,12 @@ struct Played {
 // while a live target is within a short reach ahead; else hold throughout.
 Played Play(const std::string& table, bool rhythm) {
   GameFixture::Options o;
-  const std::string text = ReadResource("Csv/BonusStage" + table + ".csv");
+  const std::string text = ReadResourceFile("Csv/BonusStage" + table + ".csv");
   for (const char* n : {"00", "01", "02"}) o.overrides[std::string("Csv/BonusStage") + n + ".csv"] = text;
   GameFixture game(o);
   game.Step();
   GameMain& d = game.Director();
-  d.clearStageNum = 3;  // the next title offers the bonus stage
-  d.PushSkinSelectButton();
-  game.Step();
-  d.PushBackButton();
-  game.Step();
+  game.ToBonusTitle();
   Played p;
   if (!d.f_BonusStage || !game.StartRun()) return p;
   std::vector<const engine::Object*> targets;

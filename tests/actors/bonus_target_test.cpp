@@ -37,13 +37,7 @@ std::unique_ptr<GameFixture> BonusStage(const std::string& table, uint64_t seed 
   for (const char* n : {"00", "01", "02"}) o.overrides[std::string("Csv/BonusStage") + n + ".csv"] = table;
   auto game = std::make_unique<GameFixture>(o);
   game->Step();
-  GameMain& d = game->Director();
-  // Three clears since start-up: the title entered next offers the bonus stage.
-  d.clearStageNum = 3;
-  d.PushSkinSelectButton();
-  game->Step();
-  d.PushBackButton();
-  game->Step();
+  game->ToBonusTitle();
   return game;
 }
 
@@ -185,7 +179,7 @@ class TargetScene {
  public:
   explicit TargetScene(uint64_t seed) {
     RegisterGameComponents();
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     o.seed = seed;
     harness_ = std::make_unique<engine::Harness>(o);

@@ -8,6 +8,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/resources.h"
 #include "engine/testing/harness.h"
+#include "tests/support/game_fixture.h"
 
 namespace game {
 namespace {
@@ -16,7 +17,7 @@ class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterGameComponents();
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     harness_ = std::make_unique<engine::Harness>(o);
   }

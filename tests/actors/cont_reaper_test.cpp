@@ -153,7 +153,7 @@ TEST(ChaserSkin, SpeedAndFigureByStageNumber) {
                {25, 0.025f, 1},  {49, 0.025f, 1},  {50, 0.05f, 2},  {123, 0.05f, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     engine::Harness h(o);
     engine::Scene& scene = h.GetScene();
@@ -194,12 +194,7 @@ TEST(ChaserBonus, RidesOnTheRunnerAndNeverCatchesIt) {
   GameFixture game(Road(5));
   game.Step();
   GameMain& d = game.Director();
-  // Three cleared stages since start-up make the next title a bonus stage.
-  d.clearStageNum = 3;
-  d.PushSkinSelectButton();
-  game.Step();
-  d.PushBackButton();
-  game.Step();
+  game.ToBonusTitle();
   ASSERT_TRUE(d.f_BonusStage);
   ContReaper* chaser = game.Chaser();
   EXPECT_EQ(chaser->moveSpeed, 0.0f);
@@ -269,7 +264,7 @@ TEST(ChaserAttack, SpinAttackFlagForOneFrameThenTheRunnerIsThrown) {
 
 TEST(ChaserAttack, TheLandingWaitsForARunner) {
   RegisterGameComponents();
-  engine::Harness::Options o;
+  engine::Harness::Options o = GameHarnessOptions();
   o.loadScene = false;
   engine::Harness h(o);
   engine::Scene& scene = h.GetScene();

@@ -54,7 +54,7 @@ class Road {
  public:
   Road() {
     RegisterGameComponents();
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     harness_ = std::make_unique<engine::Harness>(o);
     for (int x = 0; x <= 40; ++x) {

@@ -17,6 +17,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "tests/support/game_fixture.h"
 
 namespace camera_test {
 
@@ -42,7 +43,7 @@ class Rig {
  public:
   // Without `withTarget` the scene has no "CameraTarget" (a content error).
   explicit Rig(bool withTarget = true) {
-    engine::Harness::Options options;
+    engine::Harness::Options options = game::GameHarnessOptions();
     options.loadScene = false;
     harness_ = std::make_unique<engine::Harness>(options);
     engine::Scene& s = S();

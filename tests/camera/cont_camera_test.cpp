@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "camera_fixture.h"
 #include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 namespace camera_test {
 namespace {
@@ -69,17 +71,11 @@ TEST(ContCameraTest, TargetFoundByNameWhenTheSceneDoesNotName) {
 }
 
 TEST(ContCameraTest, WithoutATargetTheCameraLogsAndStillFollowsTheStates) {
-  static int errors = 0;
-  errors = 0;
-  engine::SetLogSink(
-      [](engine::LogLevel level, const std::string& line, void*) {
-        if (level == engine::LogLevel::Error && line.find("CameraTarget") != std::string::npos) ++errors;
-      },
-      nullptr);
+  auto log = std::make_unique<test_support::LogCapture>();
   Rig r(/*withTarget=*/false);
   r.Step();
-  engine::SetLogSink(nullptr, nullptr);
-  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(log->Count("CameraTarget", engine::LogLevel::Error), 1);
+  log.reset();
   r.ToPlay();
   r.cont->SubSetRunFlag(true);
   r.Step(30);

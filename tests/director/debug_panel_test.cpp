@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "services/fade_manager.h"
+#include "tests/support/game_fixture.h"
 
 namespace game {
 namespace {
@@ -26,7 +27,7 @@ class Game {
   explicit Game(bool debug, NetworkMode network = NetworkMode::Online) {
     RegisterGameComponents();
     FadeManager::ResetClassState();
-    harness_ = std::make_unique<engine::Harness>();
+    harness_ = std::make_unique<engine::Harness>(GameHarnessOptions());
     GameSettings settings;
     settings.debug = debug;
     settings.network = network;

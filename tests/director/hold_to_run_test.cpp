@@ -231,11 +231,7 @@ TEST(HoldToRun, BonusStageAttacks) {
   GameFixture game(o);
   game.Step();
   GameMain& d = game.Director();
-  d.clearStageNum = 3;
-  d.PushSkinSelectButton();
-  game.Step();
-  d.PushBackButton();
-  game.Step();
+  game.ToBonusTitle();
   ASSERT_TRUE(d.f_BonusStage);
   ASSERT_TRUE(game.StartRun());
   EXPECT_EQ(d.abilityUse, 0.5f);

@@ -14,31 +14,12 @@
 #include "engine/scene/object.h"
 #include "obstacles/cont_obstruction.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace game {
 namespace {
 
-std::string ReadResource(const std::string& path) {
-  std::ifstream in(std::string(STILLSTEP_RESOURCE_DIR) + "/" + path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Collects the log while alive.
-class LogCapture {
- public:
-  LogCapture() { engine::SetLogSink(&LogCapture::Sink, this); }
-  ~LogCapture() { engine::SetLogSink(nullptr, nullptr); }
-  bool Contains(const std::string& s) const { return text_.find(s) != std::string::npos; }
-  const std::string& Text() const { return text_; }
-
- private:
-  static void Sink(engine::LogLevel, const std::string& line, void* self) {
-    static_cast<LogCapture*>(self)->text_ += line + "\n";
-  }
-  std::string text_;
-};
+using test_support::LogCapture;
 
 // Game over and back to the title, for another attempt at the same stage.
 bool BackToTitle(GameFixture& game) {
@@ -54,10 +35,10 @@ TEST(StageChoice, NumberedTablesAndTheRandomRepeats) {
     o.stage = stage;
     GameFixture game(o);
     ASSERT_TRUE(game.StartRun()) << stage;
-    EXPECT_EQ(game.Director().stageDataCsv, ReadResource("Csv/Stage" + TwoDigits(stage) + ".csv")) << stage;
+    EXPECT_EQ(game.Director().stageDataCsv, ReadResourceFile("Csv/Stage" + TwoDigits(stage) + ".csv")) << stage;
   }
   std::map<std::string, int> tables;
-  for (int n = 15; n <= 30; ++n) tables[ReadResource("Csv/Stage" + TwoDigits(n) + ".csv")] = n;
+  for (int n = 15; n <= 30; ++n) tables[ReadResourceFile("Csv/Stage" + TwoDigits(n) + ".csv")] = n;
   for (int stage : {31, 123}) {
     GameFixture::Options o;
     o.stage = stage;
@@ -123,12 +104,7 @@ TEST(StagePlacement, BonusStageObjectsStandLowAndTheGoalHigh) {
   GameFixture game(o);
   game.Step();
   GameMain& d = game.Director();
-  // Three cleared stages since start-up make the next title a bonus stage.
-  d.clearStageNum = 3;
-  d.PushSkinSelectButton();
-  game.Step();
-  d.PushBackButton();
-  game.Step();
+  game.ToBonusTitle();
   ASSERT_TRUE(d.f_BonusStage);
   ASSERT_TRUE(game.StartRun());
   const float heights[] = {0.55f, 0.55f, 7.0f};

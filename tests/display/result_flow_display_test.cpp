@@ -89,10 +89,9 @@ class WindowRun {
     RegisterGameComponents();
     FadeManager::ResetClassState();
     engine::EngineSettings s;
+    s.app = GameApp();
     s.seed = 1;
     s.dataDir = dataDir_;
-    s.width = 540;
-    s.height = 960;
     engine_ = std::make_unique<engine::Engine>(s);
     GameSettings g;
     g.autoplay = autoplay;

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "obstacles/cont_obstruction.h"
+#include "tests/support/game_fixture.h"
 
 namespace obstacles_test {
 
@@ -36,7 +37,7 @@ class World {
  public:
   explicit World(uint64_t seed = 1) {
     game::RegisterGameComponents();
-    engine::Harness::Options options;
+    engine::Harness::Options options = game::GameHarnessOptions();
     options.loadScene = false;
     options.seed = seed;
     harness_ = std::make_unique<engine::Harness>(options);

@@ -92,7 +92,7 @@ std::vector<glm::vec4> PartColours(const engine::Object& model) {
 
 TEST(SkinFigures, NineDifferentRunnersEachWithAnAccessory) {
   RegisterGameComponents();
-  engine::Harness::Options o;
+  engine::Harness::Options o = GameHarnessOptions();
   o.loadScene = false;
   engine::Harness h(o);
   engine::Scene& scene = h.GetScene();

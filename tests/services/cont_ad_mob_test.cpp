@@ -13,6 +13,8 @@
 #include "engine/testing/harness.h"
 #include "services/cont_ad_mob.h"
 #include "services/service_config.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace game {
 namespace {
@@ -20,28 +22,11 @@ namespace {
 using engine::AdFill;
 using engine::AdFormat;
 
-// Collects the advertising manager's log lines (one per event) written
-// while it lives.
-class LogCapture {
- public:
-  LogCapture() { engine::SetLogSink(&LogCapture::Sink, this); }
-  ~LogCapture() { engine::SetLogSink(nullptr, nullptr); }
-  std::vector<std::string> lines;
-  void Clear() { lines.clear(); }
+using test_support::LogCapture;
 
- private:
-  static void Sink(engine::LogLevel, const std::string& line, void* user) {
-    if (line.find(" event received") != std::string::npos) static_cast<LogCapture*>(user)->lines.push_back(line);
-  }
-};
-
-// Whether some captured line ends with `text`.
-bool Logged(const LogCapture& log, const std::string& text) {
-  for (const std::string& line : log.lines) {
-    if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) return true;
-  }
-  return false;
-}
+// The advertising manager logs one line per event.
+constexpr const char* kEventLine = " event received";
+size_t EventLines(const LogCapture& log) { return static_cast<size_t>(log.Count(kEventLine)); }
 
 class ContAdMobTest : public ::testing::Test {
  protected:
@@ -50,7 +35,7 @@ class ContAdMobTest : public ::testing::Test {
 
   // A bare scene with the manager; `fill` for every format.
   void Make(AdFill fill = AdFill::Fill) {
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     h_ = std::make_unique<engine::Harness>(o);
     engine::AdServiceSettings s;
@@ -89,8 +74,8 @@ TEST_F(ContAdMobTest, InitialisesOnceTheDeviceHasNetwork) {
   EXPECT_TRUE(Service().IsLoaded(ads_->interstitial));
   EXPECT_EQ(Service().UnitIdOf(ads_->rewardedAd), Config().rewardedUnitId);
   EXPECT_EQ(Service().UnitIdOf(ads_->interstitial), Config().interstitialUnitId);
-  EXPECT_TRUE(Logged(log_, "HandleRewardedAdLoaded event received"));
-  EXPECT_TRUE(Logged(log_, "HandleInterstitialLoaded event received"));
+  EXPECT_TRUE(log_.EndsWith("HandleRewardedAdLoaded event received"));
+  EXPECT_TRUE(log_.EndsWith("HandleInterstitialLoaded event received"));
 }
 
 TEST_F(ContAdMobTest, BannerHandlers) {
@@ -120,8 +105,8 @@ TEST_F(ContAdMobTest, BannerHandlers) {
       ASSERT_TRUE(Service().TapBanner());
       h_->Step();
     }
-    EXPECT_EQ(log_.lines.size(), c.lines.size());
-    for (const std::string& line : c.lines) EXPECT_TRUE(Logged(log_, line)) << line;
+    EXPECT_EQ(EventLines(log_), c.lines.size());
+    for (const std::string& line : c.lines) EXPECT_TRUE(log_.EndsWith(line)) << line;
     EXPECT_EQ(ads_->f_RewardFailed, failedBefore) << "banner events leave the reward flags alone";
     EXPECT_FALSE(ads_->f_RewardSuccess);
   }
@@ -152,9 +137,9 @@ TEST_F(ContAdMobTest, InterstitialHandlersAndTheNextOne) {
   h_->Step();
   ASSERT_TRUE(Service().CloseShowing());
   h_->Step();
-  EXPECT_EQ(log_.lines.size(), 2u);
-  EXPECT_TRUE(Logged(log_, "HandleInterstitialOpened event received"));
-  EXPECT_TRUE(Logged(log_, "HandleInterstitialClosed event received"));
+  EXPECT_EQ(EventLines(log_), 2u);
+  EXPECT_TRUE(log_.EndsWith("HandleInterstitialOpened event received"));
+  EXPECT_TRUE(log_.EndsWith("HandleInterstitialClosed event received"));
   // Closing asked for the next interstitial.
   EXPECT_NE(ads_->interstitial, first);
   EXPECT_EQ(Service().LiveCount(AdFormat::Interstitial), 1);
@@ -164,7 +149,7 @@ TEST_F(ContAdMobTest, InterstitialHandlersAndTheNextOne) {
   Make(AdFill::NoFill);
   log_.Clear();
   h_->Step(31);
-  EXPECT_TRUE(Logged(log_, "HandleInterstitialFailedToLoad event received with message: No fill."));
+  EXPECT_TRUE(log_.EndsWith("HandleInterstitialFailedToLoad event received with message: No fill."));
   EXPECT_FALSE(ads_->ShowInterstitialAd());
 }
 
@@ -199,8 +184,8 @@ TEST_F(ContAdMobTest, RewardedHandlersSetTheFlags) {
     }
     EXPECT_EQ(ads_->SubCheckRewardSuccess(), c.success);
     EXPECT_EQ(ads_->SubCheckRewardFailed(), c.failed);
-    EXPECT_EQ(log_.lines.size(), c.lines.size());
-    for (const std::string& line : c.lines) EXPECT_TRUE(Logged(log_, line)) << line;
+    EXPECT_EQ(EventLines(log_), c.lines.size());
+    for (const std::string& line : c.lines) EXPECT_TRUE(log_.EndsWith(line)) << line;
     if (c.watchFrames > 0) {
       // Closing created and loads the next one; the spent one is gone.
       EXPECT_NE(ads_->rewardedAd, first);
@@ -214,7 +199,7 @@ TEST_F(ContAdMobTest, RewardedHandlersSetTheFlags) {
 TEST_F(ContAdMobTest, RewardedLoadFailureSetsFailedAndIsNeverRetried) {
   Make(AdFill::NoFill);
   h_->Step(31);
-  EXPECT_TRUE(Logged(log_, "HandleRewardedAdFailedToLoad event received with message: No fill."));
+  EXPECT_TRUE(log_.EndsWith("HandleRewardedAdFailedToLoad event received with message: No fill."));
   EXPECT_TRUE(ads_->f_RewardFailed);
   // Every show attempt clears both flags first, also when it fails.
   ads_->f_RewardSuccess = true;
@@ -237,7 +222,7 @@ TEST_F(ContAdMobTest, ARemovedManagerTakesItsAdvertisementsAlong) {
   h_->Step(40);
   EXPECT_EQ(Service().LiveCount(), 0);
   EXPECT_EQ(Service().BannersShown(), 0);
-  EXPECT_TRUE(log_.lines.empty());
+  EXPECT_EQ(EventLines(log_), 0u);
 }
 
 TEST(RewardAmount, DefaultDecimalForm) {

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "services/fade_manager.h"
+#include "tests/support/game_fixture.h"
 
 namespace game {
 namespace {
@@ -20,7 +21,7 @@ class FadeManagerTest : public ::testing::Test {
  protected:
   FadeManagerTest() : h_(Bare()) {}
   static engine::Harness::Options Bare() {
-    engine::Harness::Options o;
+    engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
     return o;
   }

@@ -17,6 +17,7 @@
 #include "services/haptic.h"
 #include "services/service_config.h"
 #include "services/ss.h"
+#include "tests/support/game_fixture.h"
 
 namespace game {
 namespace {
@@ -26,7 +27,7 @@ using engine::HapticService;
 using engine::HapticTypes;
 
 engine::Harness::Options Bare() {
-  engine::Harness::Options o;
+  engine::Harness::Options o = GameHarnessOptions();
   o.loadScene = false;
   return o;
 }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "actors/cont_player.h"
 #include "actors/cont_reaper.h"
@@ -16,13 +17,26 @@ namespace game {
 
 namespace fs = std::filesystem;
 
+engine::Harness::Options GameHarnessOptions() {
+  engine::Harness::Options o;
+  o.app = GameApp();
+  return o;
+}
+
+std::string ReadResourceFile(const std::string& path) {
+  std::ifstream in(std::string(STILLSTEP_RESOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 GameFixture::GameFixture() : GameFixture(Options{}) {}
 
 GameFixture::GameFixture(Options options) {
   RegisterGameComponents();
   // Each fixture is a fresh start of the app: no fade left over from the last.
   FadeManager::ResetClassState();
-  engine::Harness::Options h;
+  engine::Harness::Options h = GameHarnessOptions();
   h.seed = options.seed;
   h.dataDir = options.dataDir;
   h.store = options.store;
@@ -91,6 +105,16 @@ bool GameFixture::TapButton(const std::string& name) {
   harness_->MovePointer(centre.x, centre.y);
   harness_->Tap();
   return true;
+}
+
+bool GameFixture::ToBonusTitle() {
+  GameMain& d = Director();
+  d.clearStageNum = 3;
+  d.PushSkinSelectButton();
+  Step();
+  d.PushBackButton();
+  Step();
+  return d.f_BonusStage;
 }
 
 bool GameFixture::StartRun(int maxFrames) {

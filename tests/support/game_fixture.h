@@ -27,6 +27,11 @@ class ContPlayer;
 class ContReaper;
 class ContCamera;
 
+// Harness options for the game: its app settings (screen size, save file), seed 1.
+engine::Harness::Options GameHarnessOptions();
+// The text of a file of the game's content (resources/), whole; empty if it is missing.
+std::string ReadResourceFile(const std::string& path);
+
 class GameFixture {
  public:
   struct Options {
@@ -68,6 +73,10 @@ class GameFixture {
   bool TapButton(const std::string& name);
   // Title -> start -> IS_GAME_MAIN. False if it did not get there.
   bool StartRun(int maxFrames = 1200);
+  // On the title: makes it offer the bonus stage, as three clears since
+  // start-up do, by counting three clears and entering the title again
+  // (through the skin shop and back). True when the title offers it.
+  bool ToBonusTitle();
 
  private:
   bool InSettingsPanel(const std::string& name);

@@ -28,25 +28,6 @@ inline std::shared_ptr<const engine::AnimatorController> Controller(const std::s
   return c;
 }
 
-// Collects error lines logged while it lives.
-class LogCapture {
- public:
-  LogCapture() { engine::SetLogSink(&LogCapture::Sink, this); }
-  ~LogCapture() { engine::SetLogSink(nullptr, nullptr); }
-  int Count(const std::string& part) const {
-    int n = 0;
-    for (const std::string& l : lines_) n += l.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  const std::vector<std::string>& Lines() const { return lines_; }
-
- private:
-  static void Sink(engine::LogLevel level, const std::string& line, void* user) {
-    if (level >= engine::LogLevel::Warn) static_cast<LogCapture*>(user)->lines_.push_back(line);
-  }
-  std::vector<std::string> lines_;
-};
-
 // Counts calls of its operations "Hit" and "Freeze"; Freeze disables the
 // animator on its object, as a figure's body does when it is thrown.
 class EventProbe : public engine::Component {

@@ -7,13 +7,14 @@
 #include "engine/animation/animator.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 using anim_test::Controller;
 using anim_test::EventProbe;
 using anim_test::kFrame;
-using anim_test::LogCapture;
+using test_support::LogCapture;
 using anim_test::OtherProbe;
 using engine::Animator;
 using engine::Object;
@@ -122,7 +123,7 @@ TEST(AnimatorEventTest, MissingOperationIsLoggedOnce) {
   EventRig rig(true, 0.5f, Events({0.25f}, "NoSuchOperation"));
   LogCapture log;
   anim_test::Frames(rig.scene, 120);  // four passes
-  EXPECT_EQ(log.Count("NoSuchOperation"), 1);
+  EXPECT_EQ(log.Count("NoSuchOperation", engine::LogLevel::Warn), 1);
   EXPECT_EQ(rig.probe->hits, 0);
 }
 

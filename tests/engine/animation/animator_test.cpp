@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using anim_test::Controller;
 using anim_test::EventProbe;
 using anim_test::Frames;
 using anim_test::kFrame;
-using anim_test::LogCapture;
+using test_support::LogCapture;
 using engine::Animator;
 using engine::Object;
 using engine::Scene;
@@ -80,11 +81,11 @@ TEST(AnimatorPlayTest, UnknownStateIsLoggedOnceAndChangesNothing) {
   EXPECT_FALSE(a.PlayFromStart("Nope"));
   EXPECT_EQ(a.CurrentState(), "A");
   EXPECT_NEAR(a.StateTime(), 0.1f, 1e-5f);
-  EXPECT_EQ(log.Count("Nope"), 1);
+  EXPECT_EQ(log.Count("Nope", engine::LogLevel::Warn), 1);
   a.SetBool("NoFlag", true);
   a.SetBool("NoFlag", true);
   EXPECT_FALSE(a.GetBool("NoFlag"));
-  EXPECT_EQ(log.Count("NoFlag"), 1);
+  EXPECT_EQ(log.Count("NoFlag", engine::LogLevel::Warn), 1);
 }
 
 TEST(AnimatorClipTest, LoopingWrapsAndOnceHoldsItsLastKey) {
@@ -278,7 +279,7 @@ TEST(AnimatorUiTest, AlphaAnchoredPositionAndScaleTracksDriveUiElements) {
   b.SetController(Controller(R"({ "states": [ { "name": "Fade", "length": 1, "tracks": [
       { "path": "", "property": "alpha", "keys": [[0, 0], [1, 1]] } ] } ] })"));
   Frames(scene, 3);
-  EXPECT_EQ(log.Count("has no"), 1);
+  EXPECT_EQ(log.Count("has no", engine::LogLevel::Warn), 1);
 }
 
 }  // namespace

@@ -15,11 +15,12 @@
 #include "engine/scene/object.h"
 #include "engine/scene/resources.h"
 #include "engine/testing/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 using anim_test::kFrame;
-using anim_test::LogCapture;
+using test_support::LogCapture;
 using engine::Animator;
 using engine::Figure;
 using engine::FigureDescription;
@@ -131,7 +132,7 @@ TEST(FigureTest, DescriptionBuildsNamedPartsWithColours) {
 TEST(FigureTest, EveryStandardStatePlaysOnTheRigWithoutMissingParts) {
   engine::Harness h(Headless());
   ASSERT_TRUE(h.Ok());
-  const char* const names[] = {"Idle", "Walk", "Run", "MoveForward", "BonusAttack", "Spin Attack"};
+  const char* const names[] = {"Idle", "Walk", "Run"};
   ASSERT_EQ(engine::HumanoidStates().size(), std::size(names));
   LogCapture log;
   for (const char* name : names) {
@@ -154,7 +155,7 @@ TEST(FigureTest, EveryStandardStatePlaysOnTheRigWithoutMissingParts) {
     EXPECT_TRUE(moved) << name;
     EXPECT_EQ(a.CurrentState(), name);
   }
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  EXPECT_TRUE(log.Lines(engine::LogLevel::Warn).empty()) << log.Text();
 }
 
 TEST(FigureTest, BadDescriptionsAreRefusedWithTheReason) {
@@ -186,33 +187,48 @@ TEST(FigureTest, BadDescriptionsAreRefusedWithTheReason) {
   EXPECT_TRUE(d.parts[0].hasMesh);
 }
 
+// The content's own state for the rig: one second of turning, played once.
+const char* const kTwirlRigStates = R"([ { "name": "Twirl", "length": 1, "loop": false,
+    "tracks": [ { "path": "Body", "property": "rotation", "relative": true,
+                  "keys": [[0, 0, 0, 0], [1, 0, 360, 0]] } ] } ])";
+
 TEST(AnimatorTemplateTest, TemplateFieldsLoadAndFaultsRefuseTheTemplate) {
   struct Case {
-    const char* animator;  // fields of the Animator component
-    const char* expect;    // empty: loads
+    const char* animator;   // fields of the Animator component
+    const char* expect;     // empty: loads
+    const char* rigStates;  // the content's Animation/Humanoid.json; null: none
   };
-  const Case cases[] = {
-      {R"("rig": "Humanoid", "states": [ { "name": "Spin Attack", "clip": "Humanoid/Spin Attack",
+  const char* const kTwirlOnAFlag = R"("rig": "Humanoid", "states": [ { "name": "Twirl", "clip": "Humanoid/Twirl",
           "events": [ { "time": 0.5, "operation": "Hit" } ] } ],
-          "transitions": [ { "from": "*", "to": "Spin Attack", "flag": "Spin Attack" },
-                           { "from": "Spin Attack", "to": "Idle", "onEnd": true } ])",
-       ""},
+          "transitions": [ { "from": "*", "to": "Twirl", "flag": "Twirl" },
+                           { "from": "Twirl", "to": "Idle", "onEnd": true } ])";
+  const Case cases[] = {
+      {kTwirlOnAFlag, "", kTwirlRigStates},
+      {kTwirlOnAFlag, "no standard clip 'Humanoid/Twirl'", nullptr},
+      {R"("rig": "Humanoid")", "field 'rig': rig state 1 'Twirl', track 1", R"([ { "name": "Twirl",
+          "tracks": [ { "path": "Body", "property": "colour", "keys": [[0, 1]] } ] } ])"},
+      {R"("rig": "Humanoid")", "field 'rig': rig states: expected a list", R"({ "name": "Twirl" })"},
+      {R"("rig": "Humanoid")", "field 'rig': Animation/Humanoid", R"([ { "name": )"},
       {R"("states": [ { "name": "A", "tracks": [ { "path": "", "property": "colour", "keys": [[0, 1]] } ] } ])",
-       "field 'states': state 1 'A', track 1, field 'property'"},
+       "field 'states': state 1 'A', track 1, field 'property'", nullptr},
       {R"("states": [ { "name": "A", "tracks": [ { "path": "", "property": "position", "keys": [[0, 1, 2]] } ] } ])",
-       "key 1: expected [time, x, y, z]"},
+       "key 1: expected [time, x, y, z]", nullptr},
       {R"("states": [ { "name": "A", "tracks": [ { "property": "alpha", "keys": [[1, 1], [0, 0]] } ] } ])",
-       "in order"},
+       "in order", nullptr},
       {R"("states": [ { "name": "A" } ], "transitions": [ { "from": "A", "to": "B", "onEnd": true } ])",
-       "unknown state 'B'"},
-      {R"("states": [ { "name": "A" } ], "transitions": [ { "from": "*", "to": "A" } ])", "needs a \"flag\""},
-      {R"("states": [ { "name": "A", "clip": "Humanoid/Dance" } ])", "no standard clip 'Humanoid/Dance'"},
-      {R"("entry": "Missing", "states": [ { "name": "A" } ])", "entry state 'Missing'"},
-      {R"("rig": "Humanoid", "flags": { "Spin Attack": 1 })", "field 'flags'"},
+       "unknown state 'B'", nullptr},
+      {R"("states": [ { "name": "A" } ], "transitions": [ { "from": "*", "to": "A" } ])", "needs a \"flag\"", nullptr},
+      {R"("states": [ { "name": "A", "clip": "Humanoid/Dance" } ])", "no standard clip 'Humanoid/Dance'", nullptr},
+      {R"("entry": "Missing", "states": [ { "name": "A" } ])", "entry state 'Missing'", nullptr},
+      {R"("rig": "Humanoid", "flags": { "Twirl": 1 })", "field 'flags'", nullptr},
   };
   anim_test::RegisterProbes();
   for (const Case& c : cases) {
     TemplateFolder folder;
+    if (c.rigStates) {
+      std::filesystem::create_directories(folder.Root() + "/Animation");
+      folder.Write("Animation/Humanoid", c.rigStates);
+    }
     folder.Write("Prefab/Thing", std::string(R"({ "name": "Thing", "components": [ { "type": "EventProbe" },
         { "type": "Figure" }, { "type": "Animator", )") + c.animator + "} ] }");
     engine::Harness h(Headless(folder.Root()));
@@ -224,12 +240,12 @@ TEST(AnimatorTemplateTest, TemplateFieldsLoadAndFaultsRefuseTheTemplate) {
       auto* probe = thing->GetComponent<anim_test::EventProbe>();
       EXPECT_EQ(a->CurrentState(), "Idle");
       h.Step(2);
-      a->SetBool("Spin Attack", true);
+      a->SetBool("Twirl", true);
       h.Step(1);
-      a->SetBool("Spin Attack", false);
-      EXPECT_EQ(a->CurrentState(), "Spin Attack");
+      a->SetBool("Twirl", false);
+      EXPECT_EQ(a->CurrentState(), "Twirl");
       h.Step(30);
-      EXPECT_EQ(probe->hits, 1);  // the event added to the standard clip
+      EXPECT_EQ(probe->hits, 1);  // the event added to the content's clip
       h.Step(40);
       EXPECT_EQ(a->CurrentState(), "Idle");
       EXPECT_EQ(probe->hits, 1);

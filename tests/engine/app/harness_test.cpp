@@ -57,7 +57,41 @@ TEST_F(HarnessTest, LoadsSceneStepsAndFeedsInputPerFrame) {
   EXPECT_NEAR(h.GetScene().Time(), 5.0 / 60.0, 1e-6);  // a sum of float 1/60 steps
   // The store is real and lives in the temporary data folder.
   EXPECT_EQ(h.GetEngine().GetStore()->GetInt("FRAMES"), 5);
-  EXPECT_TRUE(std::filesystem::exists(h.DataDir() + "/progress.db"));
+  EXPECT_TRUE(std::filesystem::exists(h.DataDir() + "/save.db")) << "the default save file";
+}
+
+TEST_F(HarnessTest, TheAppSettingsNameTheSaveFileAndSizeTheScreen) {
+  struct Case {
+    const char* name;
+    engine::AppSettings app;
+    const char* saveFile;
+    glm::ivec2 screen;
+  };
+  const Case cases[] = {
+      {"zero values", {}, "save.db", {engine::Scene::kDefaultScreenWidth, engine::Scene::kDefaultScreenHeight}},
+      {"the app's own", {"tally", "Tally", 300, 200, "tally.sqlite"}, "tally.sqlite", {300, 200}},
+      {"a size with a zero side", {"tally", "", 300, 0, ""}, "save.db", {300, engine::Scene::kDefaultScreenHeight}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Harness::Options options;
+    options.resourceDir = root_;
+    options.app = c.app;
+    engine::Harness h(options);
+    ASSERT_TRUE(h.Ok()) << h.InitError();
+    h.Step();
+    EXPECT_TRUE(std::filesystem::exists(h.DataDir() + "/" + c.saveFile));
+    EXPECT_EQ(h.GetScene().ScreenSize(), c.screen);
+  }
+}
+
+TEST(AppSettingsTest, EnvironmentVariablesTakeTheNameUpperCased) {
+  EXPECT_EQ(engine::AppSettings{}.EnvironmentVariable("GL"), "APP_GL");
+  engine::AppSettings app;
+  app.name = "tally";
+  EXPECT_EQ(app.EnvironmentVariable("GL"), "TALLY_GL");
+  app.name = "my-game 2";
+  EXPECT_EQ(app.EnvironmentVariable("GL"), "MY_GAME_2_GL");
 }
 
 TEST_F(HarnessTest, SameSeedSameRun) {

@@ -219,9 +219,10 @@ TEST_F(RendererTest, SunCastsAShadowOnTheGround) {
 
 TEST_F(RendererTest, ShadersBuildAsGlEs3) {
   // The phone's dialect, tried on the desktop driver.
-  setenv("STILLSTEP_GL", "es", 1);
+  const std::string variable = engine::AppSettings{}.EnvironmentVariable("GL");
+  setenv(variable.c_str(), "es", 1);
   const bool opened = Open();
-  unsetenv("STILLSTEP_GL");
+  unsetenv(variable.c_str());
   ASSERT_TRUE(opened);
   EXPECT_NE(Frontend().GlDescription().find("OpenGL ES"), std::string::npos) << Frontend().GlDescription();
   AddCamera({0.0f, 0.0f, -3.0f}, kSky);

@@ -29,6 +29,8 @@ class AdServiceTest : public ::testing::Test {
   static engine::Harness::Options Options() {
     engine::Harness::Options o;
     o.loadScene = false;
+    o.app.width = 540;
+    o.app.height = 960;
     return o;
   }
   void SetUp() override {

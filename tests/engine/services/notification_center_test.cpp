@@ -53,7 +53,7 @@ class NotificationCenterTest : public ::testing::Test {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    EXPECT_EQ(engine::ListNotifications(folder_, out), 0);
+    EXPECT_EQ(engine::ListNotifications(folder_ + "/progress.db", out), 0);
     std::fclose(out);
     std::string text(buffer, size);
     free(buffer);
@@ -169,10 +169,10 @@ TEST(NotificationListing, MissingOrForeignFilesListAsEmpty) {
   char* buffer = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&buffer, &size);
-  EXPECT_EQ(engine::ListNotifications(folder, out), 0);
+  EXPECT_EQ(engine::ListNotifications(folder + "/progress.db", out), 0);
   // A save file from before notifications existed: progress only.
   engine::Store::Open(folder + "/progress.db")->SetInt("COIN", 5);
-  EXPECT_EQ(engine::ListNotifications(folder, out), 0);
+  EXPECT_EQ(engine::ListNotifications(folder + "/progress.db", out), 0);
   std::fclose(out);
   const std::string text(buffer, size);
   free(buffer);

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/store/store.h"
 #include "engine/testing/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -130,11 +132,13 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideNeverDeleted) {
   for (const Case& c : cases) {
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(e.path());
     std::ofstream(path_, std::ios::binary) << c.content;
+    std::unique_ptr<Store> store;
     std::string logged;
-    engine::SetLogSink([](engine::LogLevel, const std::string& line, void* user) { *static_cast<std::string*>(user) += line; },
-                       &logged);
-    auto store = Store::Open(path_);
-    engine::SetLogSink(nullptr, nullptr);
+    {
+      const test_support::LogCapture log;
+      store = Store::Open(path_);
+      logged = log.Text();
+    }
     ASSERT_TRUE(store) << c.name;
     ASSERT_FALSE(store->MovedAside().empty()) << c.name;
     EXPECT_NE(logged.find(store->MovedAside()), std::string::npos) << "the log names where it went: " << logged;

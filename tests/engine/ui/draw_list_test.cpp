@@ -27,6 +27,8 @@ class UiDrawListTest : public ::testing::Test {
   static engine::Harness::Options Options() {
     engine::Harness::Options o;
     o.loadScene = false;
+    o.app.width = 540;  // half the reference 1080 x 1920: a scale of 0.5
+    o.app.height = 960;
     return o;
   }
   engine::Scene& S() { return harness_.GetScene(); }

@@ -44,6 +44,8 @@ class SceneRun {
     std::ofstream(folder_ + "/Scene/UiTest.json") << scene.dump(2);
     engine::Harness::Options options;
     options.resourceDir = folder_;
+    options.app.width = 540;
+    options.app.height = 960;
     harness_ = std::make_unique<engine::Harness>(options);
   }
   ~SceneRun() {
