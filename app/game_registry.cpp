@@ -17,10 +17,13 @@
 #include "camera/cont_camera.h"
 #include "camera/cont_occluder_fade.h"
 #include "camera/cont_time_look.h"
+#include "director/calm_motion.h"
+#include "director/combo_words.h"
 #include "director/comfort_settings.h"
 #include "director/debug_panel.h"
 #include "director/game_main.h"
 #include "director/play_hints.h"
+#include "director/settings_panel.h"
 #include "engine/app/engine.h"
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
@@ -28,6 +31,7 @@
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "obstacles/obstacle_components.h"
+#include "progress/shop_look.h"
 #include "services/cont_ad_mob.h"
 #include "services/game_sound.h"
 #include "services/haptic.h"
@@ -79,6 +83,13 @@ void RegisterGameComponents() {
   r.Register<Haptic>("Haptic");
   r.Register<ComfortSettings>("ComfortSettings");
   r.Register<PlayHints>("PlayHints");
+  r.Register<ComboWords>("ComboWords");
+  r.Register<ShopLook>("ShopLook");
+  r.Register<CalmMotion>("CalmMotion");
+  r.Register<SettingsPanel>("SettingsPanel")
+      .Operation("PushSettingsButton", &SettingsPanel::PushSettingsButton)
+      .Operation("PushReducedMotionButton", &SettingsPanel::PushReducedMotionButton)
+      .Operation("PushBiggerTextButton", &SettingsPanel::PushBiggerTextButton);
   r.Register<GameSound>("GameSound")
       .Operation("PushSoundButton", &GameSound::PushSoundButton)
       .Operation("PushMusicButton", &GameSound::PushMusicButton);

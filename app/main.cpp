@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     return engine::ListNotifications(folder + "/" + settings.app.SaveFile(), stdout);
   }
 
+  // Portrait play; a landscape window shows it between bars no wider than 3:4.
+  settings.widestAspect = 0.75f;
   game::RegisterGameComponents();
   engine::Engine engine(settings);
   game::AttachGame(engine, gameSettings);

@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
+#include "engine/ui/canvas.h"
 
 namespace game {
 
@@ -24,6 +25,15 @@ void ComfortSettings::Awake() {
   biggerText_ = scene.GetStore().GetInt(kBiggerTextKey, 0) == 1;
 }
 
+void ComfortSettings::Start() { ApplyTextScale(); }
+
+void ComfortSettings::ApplyTextScale() {
+  for (engine::Object* root : GetScene().Roots()) {
+    engine::Canvas* canvas = root->GetComponent<engine::Canvas>();
+    if (canvas && root->Name().rfind("Canvas_", 0) == 0) canvas->SetTextScale(biggerText_ ? kBiggerTextScale : 1.0f);
+  }
+}
+
 bool ComfortSettings::SetReducedMotion(bool on) {
   reducedMotion_ = on;
   return Store(GetScene(), kReducedMotionKey, on);
@@ -31,6 +41,7 @@ bool ComfortSettings::SetReducedMotion(bool on) {
 
 bool ComfortSettings::SetBiggerText(bool on) {
   biggerText_ = on;
+  ApplyTextScale();
   return Store(GetScene(), kBiggerTextKey, on);
 }
 

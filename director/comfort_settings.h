@@ -5,6 +5,8 @@
 // interface's texts drawn larger). Both are off unless stored as 1. They are
 // read from the store once at start-up and written at each toggle, so the
 // presentation components may ask every frame without touching the disk.
+// Bigger text is applied here: every root canvas of the game ("Canvas_..."),
+// not the advertisements', draws its texts kBiggerTextScale larger.
 //
 // Not here: what each switch changes (the components that read them), the
 // panel that toggles them (settings_panel.h), any rule of play: neither
@@ -29,6 +31,7 @@ class ComfortSettings : public engine::Component {
   ComfortSettings() { SetUpdates(false); }
 
   void Awake() override;  // reads both switches from the store
+  void Start() override;  // gives the game's canvases their text size
 
   bool ReducedMotion() const { return reducedMotion_; }
   bool BiggerText() const { return biggerText_; }
@@ -38,6 +41,8 @@ class ComfortSettings : public engine::Component {
   bool SetBiggerText(bool on);
 
  private:
+  void ApplyTextScale();
+
   bool reducedMotion_ = false;
   bool biggerText_ = false;
 };

@@ -12,6 +12,7 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/services/ad_service.h"
 #include "engine/services/skin_carousel.h"
 #include "engine/store/store.h"
 #include "services/cont_ad_mob.h"
@@ -275,7 +276,12 @@ void GameMain::ContGameClear(bool init, bool cont, bool chk) {
     return;
   }
   if (cont && !f_CoroutineStart) {
-    if (f_PushAdsButton) {
+    // While the rewarded advertisement covers the screen the count waits, so
+    // the player sees it run once the advertisement closes.
+    const engine::AdService* service = GetScene().GetSystem<engine::AdService>();
+    const bool adOnScreen = service && !service->Showing().IsNull();
+    if (f_PushAdsButton && adOnScreen) {
+    } else if (f_PushAdsButton) {
       ContAdMob* ads = GetScene().Resolve(adScript);
       if (ads && ads->SubCheckRewardSuccess()) {
         bonusClaim = 4 * claim;

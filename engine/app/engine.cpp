@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
+#include "engine/app/play_area.h"
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
 #include "engine/services/device_services.h"
@@ -158,7 +159,8 @@ bool Engine::Init(std::string* error) {
   scene_->SetStore(store_.get());
   scene_->SetResources(&resources_);
   scene_->SetAudio(audio_.get());
-  scene_->SetScreenSize({settings_.width, settings_.height});
+  // Headless, the screen is the play area a window of that size would show.
+  scene_->SetScreenSize(FitPlayArea({settings_.width, settings_.height}, settings_.widestAspect).size);
   BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
                      settings_.headless);
   EnsureSaveNotice(*scene_);

@@ -68,6 +68,9 @@ struct EngineSettings {
   std::string audioCapture;    // render the sound offline into this WAV file
   int width = 0, height = 0;   // window size; 0: the app's
   bool fullscreen = false;
+  // The widest shape (width / height) the game draws in; a wider window gets
+  // bars left and right (play_area.h). 0: the window's whole shape.
+  float widestAspect = 0.0f;
   std::vector<Screenshot> screenshots;
   StoreSettings store;         // the save file's settings (commit callback, waits)
 };

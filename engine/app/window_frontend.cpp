@@ -102,6 +102,9 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(settings.app.Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) return fail(NoWindowMessage("cannot open a window", SdlError(), program));
+  widestAspect_ = settings.widestAspect;
+  windowAspect_ = static_cast<float>(width) / static_cast<float>(height);
+  fullscreen_ = settings.fullscreen;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     return fail(NoWindowMessage(es ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 context",
@@ -129,16 +132,59 @@ void WindowFrontend::UpdateDrawableSize(Scene& scene) {
   if (!window_) return;
   SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
   SDL_GetWindowSize(window_, &windowSize_.x, &windowSize_.y);
-  scene.SetScreenSize(drawable_);
+  area_ = FitPlayArea(drawable_, widestAspect_);
+  scene.SetScreenSize(area_.size);
+}
+
+void WindowFrontend::KeepWindowShape() {
+  if (fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) return;
+  glm::ivec2 now;
+  SDL_GetWindowSize(window_, &now.x, &now.y);
+  const glm::ivec2 kept = KeepAspect(now, windowSize_, windowAspect_);
+  // Our own resize comes back as an event of the kept shape, which changes nothing.
+  if (kept != now) SDL_SetWindowSize(window_, kept.x, kept.y);
+}
+
+bool WindowFrontend::SetFullscreen(bool on) {
+  if (!window_) return false;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    LOG_WARN("cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+    return false;
+  }
+  fullscreen_ = on;
+  return true;
+}
+
+void WindowFrontend::ClearBars() {
+  if (area_.size == drawable_) return;
+  // GL's rows run bottom up; the bars are left and right of the play area.
+  glEnable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  const int right = area_.origin.x + area_.size.x;
+  glScissor(0, 0, area_.origin.x, drawable_.y);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glScissor(right, 0, drawable_.x - right, drawable_.y);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 bool WindowFrontend::PumpEvents(Input& input, Scene& scene) {
   bool keepGoing = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    const SdlEventResult r = ApplySdlEvent(event, glm::vec2(windowSize_), touch_, input);
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
+      SetFullscreen(!fullscreen_);
+    }
+    // Window pixels to the play area's drawable pixels.
+    PointerMapping mapping;
+    if (windowSize_.x > 0 && windowSize_.y > 0) mapping.scale = glm::vec2(drawable_) / glm::vec2(windowSize_);
+    mapping.offset = glm::vec2(area_.origin);
+    const SdlEventResult r = ApplySdlEvent(event, glm::vec2(windowSize_), touch_, input, mapping);
     if (r.quit) keepGoing = false;
-    if (r.resized) UpdateDrawableSize(scene);
+    if (r.resized) {
+      KeepWindowShape();
+      UpdateDrawableSize(scene);
+    }
     if (r.focus != 0) scene.SendApplicationFocus(r.focus > 0);
   }
   return keepGoing;
@@ -147,7 +193,8 @@ bool WindowFrontend::PumpEvents(Input& input, Scene& scene) {
 void WindowFrontend::Draw(Scene& scene) {
   if (!window_) return;
   UpdateDrawableSize(scene);
-  if (ui_->Prepare(scene, drawable_)) {
+  const glm::ivec2 origin{area_.origin.x, drawable_.y - area_.origin.y - area_.size.y};  // GL: bottom-left
+  if (ui_->Prepare(scene, area_.size)) {
     // A fade covers the whole screen: nothing of the 3D frame would show.
     gl::Framebuffer::BindDefault();
     glViewport(0, 0, drawable_.x, drawable_.y);
@@ -156,10 +203,11 @@ void WindowFrontend::Draw(Scene& scene) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stats_ = RenderStats{};
   } else {
-    renderer_->Draw(scene, drawable_);
+    renderer_->Draw(scene, area_.size, origin);
     stats_ = renderer_->Stats();
   }
-  ui_->Draw(scene, drawable_);
+  ui_->Draw(scene, area_.size, origin);
+  ClearBars();
   stats_.drawCalls += ui_->DrawCalls();
   drawn_ = true;
 }

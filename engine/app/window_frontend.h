@@ -9,6 +9,12 @@
 // vsync the swap waits for the display; without it (or when the swap does
 // not wait, as on a virtual display) the loop sleeps to the target rate.
 //
+// The game draws in its play area (play_area.h): on a window wider than the
+// settings' widestAspect, a centred box with black bars beside it; the scene's
+// screen size and the pointer positions are the play area's. A windowed
+// game keeps its window's shape when the player resizes it; F11 switches
+// between the window and full screen (the whole display, letterboxed).
+//
 // Without a display Init fails with a message naming --headless and
 // xvfb-run; nothing is left open. SDL's in-memory video drivers count as no
 // display unless SDL_VIDEODRIVER names them (SDL_VIDEODRIVER=offscreen draws
@@ -24,6 +30,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/app/frontend.h"
+#include "engine/app/play_area.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/renderer.h"
 
@@ -56,6 +63,10 @@ class WindowFrontend final : public Frontend {
 
   // The drawable size in pixels (the window's, at native resolution).
   glm::ivec2 DrawableSize() const { return drawable_; }
+  // Where the game draws inside the drawable (pixels, top-left origin).
+  const PlayArea& Area() const { return area_; }
+  // Switches full screen (the whole display) on or off; false if refused.
+  bool SetFullscreen(bool on);
   // The last Draw's renderer figures, with the UI's draw calls added.
   const RenderStats& Stats() const { return stats_; }
   // "OpenGL 4.5 (Core Profile) Mesa ..." once open.
@@ -64,6 +75,8 @@ class WindowFrontend final : public Frontend {
  private:
   void Shutdown();
   void UpdateDrawableSize(Scene& scene);
+  void KeepWindowShape();
+  void ClearBars();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -73,6 +86,10 @@ class WindowFrontend final : public Frontend {
   SdlTouchState touch_;
   glm::ivec2 drawable_{0, 0};
   glm::ivec2 windowSize_{0, 0};
+  PlayArea area_;
+  float widestAspect_ = 0.0f;
+  float windowAspect_ = 0.0f;  // the shape a resized window keeps
+  bool fullscreen_ = false;
   RenderStats stats_;
   bool vsync_ = false;
   bool drawn_ = false;

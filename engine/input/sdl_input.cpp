@@ -4,7 +4,8 @@
 
 namespace engine {
 
-SdlEventResult ApplySdlEvent(const SDL_Event& event, glm::vec2 windowSize, SdlTouchState& touch, Input& input) {
+SdlEventResult ApplySdlEvent(const SDL_Event& event, glm::vec2 windowSize, SdlTouchState& touch, Input& input,
+                             const PointerMapping& mapping) {
   SdlEventResult result;
   switch (event.type) {
     case SDL_QUIT:
@@ -34,12 +35,12 @@ SdlEventResult ApplySdlEvent(const SDL_Event& event, glm::vec2 windowSize, SdlTo
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.SetPointerPosition({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+      input.SetPointerPosition(mapping.Apply({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      input.SetPointerPosition({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+      input.SetPointerPosition(mapping.Apply({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
       input.SetPointer(PointerSource::Mouse, event.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_FINGERDOWN:
@@ -54,7 +55,7 @@ SdlEventResult ApplySdlEvent(const SDL_Event& event, glm::vec2 windowSize, SdlTo
       } else if (!touch.fingerDown || f.fingerId != touch.finger) {
         break;
       }
-      input.SetPointerPosition({f.x * windowSize.x, f.y * windowSize.y});
+      input.SetPointerPosition(mapping.Apply({f.x * windowSize.x, f.y * windowSize.y}));
       if (event.type == SDL_FINGERDOWN) input.SetPointer(PointerSource::Touch, true);
       if (event.type == SDL_FINGERUP) {
         input.SetPointer(PointerSource::Touch, false);

@@ -27,6 +27,14 @@ struct SdlEventResult {
   bool resized = false;       // the window (and drawable) size changed
 };
 
+// From window pixels to the game's screen pixels (a letterboxed play area,
+// a drawable larger than the window): game = window * scale - offset.
+struct PointerMapping {
+  glm::vec2 scale{1.0f, 1.0f};
+  glm::vec2 offset{0.0f, 0.0f};
+  glm::vec2 Apply(const glm::vec2& window) const { return window * scale - offset; }
+};
+
 // Which finger is the primary pointer; kept between events.
 struct SdlTouchState {
   bool fingerDown = false;
@@ -34,7 +42,9 @@ struct SdlTouchState {
 };
 
 // Feeds one event into `input`. `windowSize` is the window in pixels
-// (touch positions arrive normalised to 0..1).
-SdlEventResult ApplySdlEvent(const SDL_Event& event, glm::vec2 windowSize, SdlTouchState& touch, Input& input);
+// (touch positions arrive normalised to 0..1); positions are given to the
+// input through `mapping`.
+SdlEventResult ApplySdlEvent(const SDL_Event& event, glm::vec2 windowSize, SdlTouchState& touch, Input& input,
+                             const PointerMapping& mapping = {});
 
 }  // namespace engine

@@ -252,7 +252,7 @@ bool Renderer::Init(std::string* error) {
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 
-void Renderer::Draw(const Scene& scene, glm::ivec2 size) {
+void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
   Impl& d = *impl_;
   d.stats = RenderStats{};
   if (!d.ready || size.x <= 0 || size.y <= 0) return;
@@ -283,7 +283,7 @@ void Renderer::Draw(const Scene& scene, glm::ivec2 size) {
   }
 
   gl::Framebuffer::BindDefault();
-  glViewport(0, 0, size.x, size.y);
+  glViewport(origin.x, origin.y, size.x, size.y);
   const glm::vec4 background = list.hasMain ? list.main.camera->backgroundColor : glm::vec4(0, 0, 0, 1);
   glClearColor(background.r, background.g, background.b, 1.0f);
   glDepthMask(GL_TRUE);

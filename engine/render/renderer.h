@@ -51,9 +51,10 @@ class Renderer {
   // Builds the shaders, meshes and shadow map. False with `error` set (and
   // logged) when the driver refuses them.
   bool Init(std::string* error);
-  // Draws the scene into the bound framebuffer, `size` pixels. Leaves depth
-  // test, culling and blending off for whatever draws next (the UI).
-  void Draw(const Scene& scene, glm::ivec2 size);
+  // Draws the scene into the bound framebuffer, `size` pixels whose
+  // bottom-left corner is at `origin` (GL pixels: a letterboxed play area).
+  // Leaves depth test, culling and blending off for whatever draws next (the UI).
+  void Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin = {0, 0});
   // What the last Draw cost.
   const RenderStats& Stats() const;
 

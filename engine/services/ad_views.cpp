@@ -46,6 +46,8 @@ Canvas& AddCanvas(Object& root, int order, glm::vec2 reference) {
   canvas.SetSortingOrder(order);
   canvas.SetCatchesTouches(true);
   canvas.referenceResolution = reference;
+  // The whole reference box on any screen shape: a card never leaves the screen.
+  canvas.screenMatchMode = CanvasScaleMode::Expand;
   return canvas;
 }
 
@@ -119,8 +121,10 @@ void AdService::CreateView(Ad& ad) {
   artImage.SetColor(kAccent);
   artImage.raycastTarget = false;
   if (rewarded) {
-    Text& countdown = AddLabel(scene, card, "Ad_Countdown", CountdownText(ad.rewardLeft), 48.0f, {0, -380},
-                               {820, 100}, kInk);
+    // Two lines when the grant's sentence needs them.
+    Text& countdown = AddLabel(scene, card, "Ad_Countdown", CountdownText(ad.rewardLeft), 48.0f, {0, -400},
+                               {820, 150}, kInk);
+    countdown.wrap = true;
     ad.countdown = countdown.GetObject().Handle();
   } else {
     AddLabel(scene, card, "Ad_Hint", "Tap to learn more", 40.0f, {0, -380}, {820, 100}, kMuted);

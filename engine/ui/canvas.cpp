@@ -12,15 +12,27 @@ namespace engine {
 
 namespace {
 const char* const kRenderModes[] = {"overlay", "camera"};
+const char* const kScaleModes[] = {"matchWidthOrHeight", "expand", "shrink"};
 }  // namespace
 
-float CanvasScaleFactor(const glm::vec2& screen, const glm::vec2& reference, float matchWidthOrHeight) {
+float CanvasScaleFactor(const glm::vec2& screen, const glm::vec2& reference, float matchWidthOrHeight,
+                        CanvasScaleMode mode) {
   if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
+  const float w = screen.x / reference.x, h = screen.y / reference.y;
+  if (mode == CanvasScaleMode::Expand) return std::fmin(w, h);
+  if (mode == CanvasScaleMode::Shrink) return std::fmax(w, h);
   const float match = std::fmin(std::fmax(matchWidthOrHeight, 0.0f), 1.0f);
   // Interpolating the logarithms keeps a 2x wider and a 2x taller screen symmetric.
   const float logWidth = std::log(screen.x / reference.x);
   const float logHeight = std::log(screen.y / reference.y);
   return std::exp(logWidth + (logHeight - logWidth) * match);
+}
+
+float Canvas::FontScaleFor(float fontSize) const {
+  if (textScale == 1.0f || fontSize <= 0.0f) return 1.0f;
+  const float scaled = fontSize * textScale;
+  if (textScale > 1.0f && scaled > textScaleLimit) return std::fmax(1.0f, textScaleLimit / fontSize);
+  return textScale;
 }
 
 bool Canvas::Shown() const {
@@ -29,7 +41,7 @@ bool Canvas::Shown() const {
 }
 
 float Canvas::ScaleFor(const glm::ivec2& screen) const {
-  return CanvasScaleFactor(glm::vec2(screen), referenceResolution, matchWidthOrHeight);
+  return CanvasScaleFactor(glm::vec2(screen), referenceResolution, matchWidthOrHeight, screenMatchMode);
 }
 
 glm::vec2 Canvas::SizeFor(const glm::ivec2& screen) const { return glm::vec2(screen) / ScaleFor(screen); }
@@ -50,6 +62,12 @@ void Canvas::Load(Fields& fields) {
   fields.Get("matchWidthOrHeight", match);
   if (match >= 0.0f && match <= 1.0f) matchWidthOrHeight = match;
   else fields.Fail("matchWidthOrHeight", "expected a number from 0 (width) to 1 (height)");
+  ui_internal::GetEnum(fields, "screenMatchMode", kScaleModes, 3, screenMatchMode);
+  float scale = textScale;
+  fields.Get("textScale", scale);
+  if (scale > 0.0f) SetTextScale(scale);
+  else fields.Fail("textScale", "expected a positive factor");
+  fields.Get("textScaleLimit", textScaleLimit);
 }
 
 void Canvas::Awake() { EnsureUiSystem(GetScene()).AddCanvas(*this); }

@@ -14,9 +14,17 @@
 // exp(lerp(log w, log h, matchWidthOrHeight)). 0 fits the width, 1 the
 // height, the default 0.5 takes their geometric mean. On a 9:16 screen
 // against a 9:16 reference every choice gives the same factor (the screen's
-// width over the reference's). The
-// canvas box is the screen divided by the factor, so stretched elements
-// follow the screen's shape. The canvas object's own transform and
+// width over the reference's). screenMatchMode "expand" takes the smaller of
+// w and h instead, so the whole reference box always fits on the screen and
+// the canvas box only grows past it (an interface laid out inside the
+// reference box fits any shape); "shrink" takes the larger. The canvas box is
+// the screen divided by the factor, so stretched elements follow the
+// screen's shape.
+//
+// textScale multiplies the font size of the texts on the canvas (a
+// bigger-text setting), but a text grows no further than textScaleLimit
+// reference pixels, so display texts (a logo, a headline) keep their size;
+// boxes keep their size. The canvas object's own transform and
 // RectTransform are ignored: a canvas always covers the screen. A canvas
 // under another canvas is a canvas of its own (its own order and box).
 //
@@ -35,7 +43,8 @@
 // Template fields: "enabled" (true), "sortingOrder" (0), "renderMode"
 // ("overlay" | "camera"), "camera" (object path, camera mode),
 // "catchesTouches" (false), "referenceResolution" ([1080, 1920]),
-// "matchWidthOrHeight" (0.5).
+// "matchWidthOrHeight" (0.5), "screenMatchMode" ("matchWidthOrHeight" |
+// "expand" | "shrink"), "textScale" (1), "textScaleLimit" (96).
 //
 // Not here: world-space canvases, pixel-perfect snapping of layout, masks.
 #pragma once
@@ -48,6 +57,7 @@
 namespace engine {
 
 enum class CanvasRenderMode { Overlay = 0, Camera = 1 };
+enum class CanvasScaleMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
 class Canvas : public Component {
  public:
@@ -59,6 +69,14 @@ class Canvas : public Component {
   bool catchesTouches = false;
   glm::vec2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;  // 0: match width, 1: match height
+  CanvasScaleMode screenMatchMode = CanvasScaleMode::MatchWidthOrHeight;
+  float textScale = 1.0f;        // times the texts' font sizes
+  float textScaleLimit = 96.0f;  // reference pixels a scaled text grows to at most
+
+  // Sizes below 0.1 are taken as 0.1.
+  void SetTextScale(float scale) { textScale = scale < 0.1f ? 0.1f : scale; }
+  // The factor a text of `fontSize` reference pixels is drawn at (textScale, limited).
+  float FontScaleFor(float fontSize) const;
 
   int SortingOrder() const { return sortingOrder; }
   void SetSortingOrder(int order) { sortingOrder = order; }
@@ -78,8 +96,9 @@ class Canvas : public Component {
   void OnDestroy() override;
 };
 
-// The scale factor of the rule above; bad sizes give 1.
-float CanvasScaleFactor(const glm::vec2& screen, const glm::vec2& reference, float matchWidthOrHeight);
+// The scale factor of the rules above; bad sizes give 1.
+float CanvasScaleFactor(const glm::vec2& screen, const glm::vec2& reference, float matchWidthOrHeight,
+                        CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
 
 // The canvas an element belongs to: the nearest Canvas on the object or an
 // ancestor, or null.

@@ -101,11 +101,12 @@ std::vector<Line> BreakLines(Font& font, const std::u32string& chars, int px, fl
 }  // namespace
 
 int LayoutText(Font& font, const Text& text, const glm::vec2& boxMin, const glm::vec2& boxMax, float canvasScale,
-               std::vector<GlyphQuad>& out) {
+               std::vector<GlyphQuad>& out, float textScale) {
   if (text.text.empty()) return 0;
-  const float wanted = text.fontSize * canvasScale;  // screen pixels per em
+  const float fontSize = text.fontSize * textScale;
+  const float wanted = fontSize * canvasScale;  // screen pixels per em
   const int px = std::clamp(static_cast<int>(std::lround(wanted)), 1, Font::kMaxPixelSize);
-  const float unit = text.fontSize / static_cast<float>(px);  // local units per raster pixel
+  const float unit = fontSize / static_cast<float>(px);  // local units per raster pixel
   const float boxWidth = (boxMax.x - boxMin.x) / unit;
 
   const std::vector<Line> lines = BreakLines(font, DecodeUtf8(text.text), px, text.wrap ? boxWidth : 0.0f);

@@ -29,10 +29,10 @@ struct GlyphQuad {
 };
 
 // Appends the quads of `text` laid out in the box [boxMin, boxMax] (local
-// units) drawn at `canvasScale` screen pixels per reference pixel. Returns
-// the number of lines.
+// units) drawn at `canvasScale` screen pixels per reference pixel, its font
+// size times `textScale` (Canvas::FontScaleFor). Returns the number of lines.
 int LayoutText(Font& font, const Text& text, const glm::vec2& boxMin, const glm::vec2& boxMax, float canvasScale,
-               std::vector<GlyphQuad>& out);
+               std::vector<GlyphQuad>& out, float textScale = 1.0f);
 
 // UTF-8 to code points; a malformed byte is skipped.
 std::u32string DecodeUtf8(std::string_view utf8);

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_group.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ void RegisterUiComponents() {
   registry.Register<Text>("Text");
   registry.Register<Image>("Image");
   registry.Register<Button>("Button");
+  registry.Register<UiGroup>("UiGroup");
 }
 
 }  // namespace engine

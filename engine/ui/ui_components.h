@@ -1,4 +1,4 @@
-// Registration of the interface's component types (Canvas, RectTransform, Text, Image, Button) with the component registry (scene/registry.h), so
+// Registration of the interface's component types (Canvas, RectTransform, Text, Image, Button, UiGroup) with the component registry (scene/registry.h), so
 // templates can name them. The app's RegisterEngineComponents calls this once.
 //
 // Not here: the component types themselves (their own headers).

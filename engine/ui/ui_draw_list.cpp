@@ -132,7 +132,7 @@ void UiDrawList::BuildOnce(const Scene& scene, const glm::ivec2& screen, Font* f
 
       if (const Text* text = n.object->GetComponent<Text>(); font && text && text->Enabled()) {
         glyphs_.clear();
-        LayoutText(*font, *text, n.layout.boxMin, n.layout.boxMax, k, glyphs_);
+        LayoutText(*font, *text, n.layout.boxMin, n.layout.boxMax, k, glyphs_, canvas->FontScaleFor(text->fontSize));
         if (glyphs_.empty()) return;
         const ToPixels toPixels{n.layout.frame, k, screenHeight};
         const glm::vec4 none(0.0f);

@@ -87,7 +87,7 @@ bool UiRenderer::Prepare(Scene& scene, glm::ivec2 screen) {
   return m.list.CoversScreen();
 }
 
-void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
+void UiRenderer::Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin) {
   Impl& m = *impl_;
   m.drawCalls = 0;
   m.quads = 0;
@@ -122,7 +122,7 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
   GLboolean depthMask = GL_TRUE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
 
-  glViewport(0, 0, screen.x, screen.y);
+  glViewport(origin.x, origin.y, screen.x, screen.y);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);

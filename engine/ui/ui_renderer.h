@@ -38,9 +38,10 @@ class UiRenderer {
   // lies under it: then the 3D frame need not be drawn at all. Optional.
   bool Prepare(Scene& scene, glm::ivec2 screen);
   // Draws every shown canvas, in sorting order, over the current framebuffer
-  // of `screen` pixels (from the covering rectangle on, if one hides the
-  // rest). Does nothing before a successful Init.
-  void Draw(Scene& scene, glm::ivec2 screen);
+  // in `screen` pixels whose bottom-left corner is at `origin` (GL pixels),
+  // from the covering rectangle on, if one hides the rest. Does nothing
+  // before a successful Init.
+  void Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin = {0, 0});
   // Draw calls issued by the last Draw (0 or 1).
   int DrawCalls() const;
   // Quads (images and glyphs) drawn by the last Draw.

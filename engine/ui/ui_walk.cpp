@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_group.h"
 #include "engine/ui/ui_internal.h"
 
 namespace engine::ui_internal {
@@ -25,6 +26,7 @@ struct Walk {
     }
     glm::vec2 localScale = glm::vec2(o.LocalScale());
     glm::vec4 tint = parentTint;
+    if (const UiGroup* g = o.GetComponent<UiGroup>(); g && g->Enabled()) tint.a *= g->alpha;
     if (drawing) {
       if (const Button* b = o.GetComponent<Button>(); b && b->Enabled()) {
         if (!b->Interactable()) {

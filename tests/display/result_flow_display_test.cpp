@@ -180,9 +180,9 @@ const engine::ScreenLook* LookOf(engine::Scene& scene) {
   return camera ? camera->GetObject().GetComponent<engine::ScreenLook>() : nullptr;
 }
 const Rgb kWindowPaper{255, 250, 237};  // the result window's face (1, 0.98, 0.93)
-const Rgb kHeader{250, 153, 38};        // its headline band
-const Rgb kPerfectBadge{255, 77, 140};
-const Rgb kAdsButton{140, 77, 242};
+const Rgb kHeader{204, 89, 0};          // its headline band (0.8, 0.35, 0)
+const Rgb kPerfectBadge{217, 26, 102};  // (0.85, 0.1, 0.4)
+const Rgb kAdsButton{153, 56, 255};   // (0.6, 0.22, 1)
 const Rgb kGoodPink{255, 0, 153};      // "GOOD": hue 0.9
 const Rgb kWordOutline{26, 26, 46};    // the evaluation words' outline
 const Rgb kOopsGrey{128, 128, 128};

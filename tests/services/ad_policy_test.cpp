@@ -181,11 +181,14 @@ TEST_F(AdPolicyTest, RewardedBonusOnTheResultWindow) {
     if (c.closeAfterFrames > 0) {
       ASSERT_FALSE(Service().Showing().IsNull());
       game_->Step(c.closeAfterFrames - 1);
-      // Before the reward the coins wait; an earned reward starts them at once.
-      EXPECT_EQ(D().f_CoroutineStart, c.closeAfterFrames > 300);
+      // The coins wait while the advertisement covers the screen, earned or
+      // not, so the player watches the count once it closes.
+      EXPECT_EQ(Ads().f_RewardSuccess, c.closeAfterFrames > 300);
+      EXPECT_FALSE(D().f_CoroutineStart);
       ASSERT_TRUE(Service().CloseShowing());
     }
     ASSERT_TRUE(game_->H().StepUntil([&] { return D().f_CoroutineStart; }, 500));
+    EXPECT_TRUE(Service().Showing().IsNull()) << "the count starts with the advertisement gone";
     EXPECT_EQ(D().bonusClaim, c.bonus ? 4 * D().claim : 0);
     EXPECT_EQ(D().f_RewardsFail, c.fill == AdFill::NoFill);
   }

@@ -80,6 +80,11 @@ bool GameFixture::StepUntilStatus(GAME_STATUS status, int maxFrames) {
   return harness_->StepUntil([&] { return Status() == status; }, maxFrames);
 }
 
+bool GameFixture::InSettingsPanel(const std::string& name) {
+  const engine::Object* panel = Scene().FindPath("Canvas_Title/Panel_Settings");
+  return panel && panel->FindChild(name) != nullptr;
+}
+
 bool GameFixture::TapButton(const std::string& name) {
   // A player taps what shows: a running fade-in's overlay (at start-up for
   // one frame) and a full-screen advertisement (headless, it closes itself)
@@ -88,6 +93,14 @@ bool GameFixture::TapButton(const std::string& name) {
   auto covered = [&] { return FadeManager::isFadeIn || (ads && !ads->Showing().IsNull()); };
   if (covered()) harness_->StepUntil([&] { return !covered(); }, 900);
   glm::vec2 centre;
+  // A switch of the title's settings panel is reached as a player reaches it:
+  // open the panel first.
+  if (!engine::ButtonClickable(Scene(), name) && InSettingsPanel(name) && engine::ButtonClickable(Scene(), "Button_Settings")) {
+    engine::FindButtonCenter(Scene(), "Button_Settings", centre);
+    harness_->MovePointer(centre.x, centre.y);
+    harness_->Tap();
+    harness_->Step();
+  }
   if (!engine::ButtonClickable(Scene(), name) || !engine::FindButtonCenter(Scene(), name, centre)) return false;
   harness_->MovePointer(centre.x, centre.y);
   harness_->Tap();

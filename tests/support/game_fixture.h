@@ -68,7 +68,8 @@ class GameFixture {
   // Runs until the director is in `status` (checked after each frame).
   bool StepUntilStatus(GAME_STATUS status, int maxFrames = 3000);
   // Moves the pointer to the button's centre and taps it in the next frame.
-  // False when the button cannot be clicked now.
+  // A switch of the title's settings panel is reached by opening the panel
+  // first (one frame). False when the button cannot be clicked now.
   bool TapButton(const std::string& name);
   // Title -> start -> IS_GAME_MAIN. False if it did not get there.
   bool StartRun(int maxFrames = 1200);
@@ -78,6 +79,8 @@ class GameFixture {
   bool ToBonusTitle();
 
  private:
+  bool InSettingsPanel(const std::string& name);
+
   std::unique_ptr<engine::Harness> harness_;
   std::string resourceCopy_;
 };

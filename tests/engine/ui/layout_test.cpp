@@ -167,3 +167,50 @@ TEST(UiLayoutTest, ReferenceScalingMatchesWidthOrHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Expand fits the whole reference box on any screen; shrink fills the screen with it.
+TEST(UiLayoutTest, ExpandAndShrinkTakeTheSmallerOrLargerFactor) {
+  using engine::CanvasScaleMode;
+  struct Case {
+    glm::vec2 screen;
+    CanvasScaleMode mode;
+    float scale;
+  };
+  const Case cases[] = {
+      {{540, 960}, CanvasScaleMode::Expand, 0.5f},   {{540, 960}, CanvasScaleMode::Shrink, 0.5f},
+      {{525, 700}, CanvasScaleMode::Expand, 700.0f / 1920.0f},  // landscape-ish: the height limits
+      {{525, 700}, CanvasScaleMode::Shrink, 525.0f / 1080.0f},
+      {{480, 1440}, CanvasScaleMode::Expand, 480.0f / 1080.0f},  // very tall: the width limits
+      {{0, 700}, CanvasScaleMode::Expand, 1.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(engine::CanvasScaleFactor(c.screen, {1080, 1920}, 0.5f, c.mode), c.scale, 1e-5f)
+        << c.screen.x << "x" << c.screen.y << " mode " << static_cast<int>(c.mode);
+  }
+  // On any screen an expanded canvas's box holds the whole reference box.
+  Scene scene;
+  Canvas& canvas = scene.CreateObject("Canvas").AddComponent<Canvas>();
+  canvas.screenMatchMode = CanvasScaleMode::Expand;
+  for (const glm::ivec2 screen : {glm::ivec2(480, 640), glm::ivec2(1920, 1080), glm::ivec2(480, 1440)}) {
+    const glm::vec2 box = canvas.SizeFor(screen);
+    EXPECT_GE(box.x, 1080.0f - 0.01f) << screen.x << "x" << screen.y;
+    EXPECT_GE(box.y, 1920.0f - 0.01f) << screen.x << "x" << screen.y;
+  }
+}
+
+// Bigger text grows small texts by the factor, and big ones no further than the limit.
+TEST(UiLayoutTest, TextScaleStopsAtItsLimit) {
+  Scene scene;
+  Canvas& canvas = scene.CreateObject("Canvas").AddComponent<Canvas>();
+  EXPECT_EQ(canvas.FontScaleFor(40.0f), 1.0f);
+  canvas.SetTextScale(1.2f);
+  EXPECT_FLOAT_EQ(canvas.FontScaleFor(40.0f), 1.2f);
+  EXPECT_FLOAT_EQ(canvas.FontScaleFor(90.0f) * 90.0f, 96.0f);  // stops at the limit
+  EXPECT_EQ(canvas.FontScaleFor(170.0f), 1.0f);                 // a display text keeps its size
+  canvas.SetTextScale(0.5f);
+  EXPECT_FLOAT_EQ(canvas.FontScaleFor(170.0f), 0.5f);  // smaller text has no limit
+}
+
+}  // namespace
