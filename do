@@ -8,19 +8,25 @@ PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
   nlohmann-json3-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libgles2 xvfb xauth)
 
+# The browser build's extras: emcc, a browser for its tests, Debian's source
+# tools (the libraries are built from source packages), tcl for SQLite's
+# amalgamation.
+WEB_PACKAGES=(emscripten chromium dpkg-dev tcl)
+
 BUILD_DIR=${STILLSTEP_BUILD_DIR:-build}
+WEB_DIR=${STILLSTEP_WEB_DIR:-build-web}
 JOBS=${STILLSTEP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 missing_packages() {
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
   done
 }
 
-cmd_setup() {
+install_packages() {
   local missing
-  missing=$(missing_packages)
+  missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -34,11 +40,26 @@ cmd_setup() {
   ) 9>"${TMPDIR:-/tmp}/stillstep-apt.lock"
 }
 
+cmd_setup() {
+  install_packages "${PACKAGES[@]}"
+}
+
+# Node and npm may come with the machine rather than from Debian; Debian's
+# packages are installed only when the commands are missing.
+setup_web() {
+  cmd_setup
+  local extra=()
+  command -v node >/dev/null || extra+=(nodejs)
+  command -v npm >/dev/null || extra+=(npm)
+  install_packages "${WEB_PACKAGES[@]}" "${extra[@]}"
+}
+
 configure() {
   local type=$1 dir=$2
+  shift 2
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DSTILLSTEP_WERROR="$werror" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DSTILLSTEP_WERROR="$werror" "$@" >/dev/null
 }
 
 cmd_build() {
@@ -55,8 +76,34 @@ cmd_run() {
 }
 
 cmd_test() {
-  cmd_build
+  cmd_web
+  cmd_setup
+  configure "${BUILD_TYPE:-RelWithDebInfo}" "$BUILD_DIR" -DSTILLSTEP_WEB_DIR="$PWD/$WEB_DIR"
+  cmake --build "$BUILD_DIR" -j"$JOBS"
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" "$@"
+}
+
+# The browser build in $WEB_DIR: the emcc-built libraries (cached in
+# $WEB_DIR/libs), the program, its data and page, and the test tools of web/.
+cmd_web() {
+  setup_web
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  web/build_libs.sh "$WEB_DIR/libs"
+  local werror=OFF
+  [ "${CI:-}" = "true" ] && werror=ON
+  emcmake cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DSTILLSTEP_WERROR="$werror" \
+    -DSTILLSTEP_WEB_LIBS="$PWD/$WEB_DIR/libs/prefix" >/dev/null
+  cmake --build "$WEB_DIR" -j"$JOBS"
+  # The browser tests' tools (playwright-core drives Debian's chromium).
+  if [ ! -f web/node_modules/.package-lock.json ] || ! cmp -s web/package-lock.json web/node_modules/.stamp-lock; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null && cp package-lock.json node_modules/.stamp-lock)
+  fi
+}
+
+cmd_web_serve() {
+  local port=${1:-8080}
+  [ -f "$WEB_DIR/stillstep.wasm" ] || cmd_web
+  exec node web/serve.mjs "$WEB_DIR" "$port" "${STILLSTEP_SERVE_HOST:-127.0.0.1}"
 }
 
 cmd_bench() {
@@ -75,5 +122,7 @@ case "${1:-}" in
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
   bench) shift; cmd_bench "$@" ;;
-  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|bench [benchmark args]" >&2; exit 2 ;;
+  web) shift; cmd_web "$@" ;;
+  web-serve) shift; cmd_web_serve "$@" ;;
+  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|bench [benchmark args]|web|web-serve [PORT]" >&2; exit 2 ;;
 esac

@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "engine/app/command_line.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
+#include "engine/app/web_page.h"
 #include "engine/core/log.h"
 #include "engine/services/device_services.h"
 #include "engine/store/store.h"
@@ -69,6 +71,8 @@ Engine::Engine(EngineSettings settings)
 }
 
 Engine::~Engine() {
+  SetPageStatusSource(nullptr);
+  if (store_) sqlite3_commit_hook(store_->Database(), nullptr, nullptr);
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
@@ -98,6 +102,19 @@ bool Engine::Init(std::string* error) {
   if (!store_) {
     if (error) *error = storeError;
     return false;
+  }
+
+  // A browser page keeps the data folder in memory and copies it to
+  // IndexedDB on request: after every frame with a committed write.
+  if (InBrowserPage()) {
+    sqlite3_commit_hook(
+        store_->Database(),
+        [](void* self) {
+          static_cast<Engine*>(self)->committed_ = true;
+          return 0;  // let the commit go ahead
+        },
+        this);
+    SetPageStatusSource([this] { return StatusJson(); });
   }
 
   if (!settings_.inputScript.empty()) {
@@ -165,6 +182,19 @@ void Engine::Step(float dt) {
     LOG_WARN("screen capture needs a window; %zu request(s) dropped", pendingCaptures_.size());
   }
   pendingCaptures_.clear();
+  if (committed_) {
+    committed_ = false;
+    RequestSaveSync();
+  }
+  PublishFrame(framesRun_);
+}
+
+std::string Engine::StatusJson() const {
+  nlohmann::json status = nlohmann::json::object();
+  status["frames"] = framesRun_;
+  for (const auto& writer : reporters_) writer(status);
+  for (const auto& writer : statusWriters_) writer(status);
+  return status.dump();
 }
 
 std::string Engine::ReportJson() const {
@@ -176,10 +206,12 @@ std::string Engine::ReportJson() const {
 
 int Engine::Run() {
   float dt = 1.0f / 60.0f;
-  while (!quit_ && (settings_.frames == 0 || framesRun_ < settings_.frames)) {
+  RunFrameLoop([this, &dt] {
+    if (quit_ || (settings_.frames != 0 && framesRun_ >= settings_.frames)) return false;
     Step(dt);
     if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
-  }
+    return true;
+  });
   if (!settings_.reportPath.empty()) {
     const std::string text = ReportJson() + "\n";
     if (settings_.reportPath == "-") {

@@ -11,6 +11,9 @@
 #include <coroutine>
 #else
 #include <experimental/coroutine>
+// Clang 14 then warns at every coroutine that the experimental names will go
+// (in LLVM 15, whose libc++ has <coroutine>): not a fault of the code here.
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
 namespace std {
 using std::experimental::coroutine_handle;
 using std::experimental::coroutine_traits;

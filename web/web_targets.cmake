@@ -1,0 +1,36 @@
+# Targets of the browser build (included by the top CMakeLists.txt under emcc):
+#   stillstep       the page's program: stillstep.js, .wasm and .data, with
+#                   index.html beside it; WebGL2, saves on IndexedDB
+#   stillstep_node  the same game headless under node, files through node's
+#                   own file system (for the seeded report checks)
+set(web_dir "${CMAKE_CURRENT_SOURCE_DIR}/web")
+set(font_file "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+if(NOT EXISTS "${font_file}")
+  message(FATAL_ERROR "${font_file} is missing: ./do setup installs fonts-dejavu-core")
+endif()
+
+set(web_common_link
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+
+target_link_options(stillstep PRIVATE ${web_common_link}
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_FUNCTIONS=['_main','_StillstepReport']"
+  --pre-js "${web_dir}/pre.js"
+  --preload-file "${CMAKE_CURRENT_SOURCE_DIR}/resources@/res"
+  --preload-file "${font_file}@${font_file}")
+set_property(TARGET stillstep APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js")
+# The page and its script beside the program.
+add_custom_command(TARGET stillstep POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy "${web_dir}/index.html" "${web_dir}/page.js" "${web_dir}/page.css"
+          "$<TARGET_FILE_DIR:stillstep>/"
+  VERBATIM)
+
+add_executable(stillstep_node app/main.cpp)
+target_link_libraries(stillstep_node PRIVATE game SDL2::SDL2)
+target_link_options(stillstep_node PRIVATE ${web_common_link}
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
