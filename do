@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
   libsqlite3-dev sqlite3 libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl1 libgles2 xvfb xauth)
+  libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14)
 
 # The browser build's extras: emcc, a browser for its tests, Debian's source
 # tools (the libraries are built from source packages), tcl for SQLite's
@@ -54,6 +54,7 @@ setup_web() {
   install_packages "${WEB_PACKAGES[@]}" "${extra[@]}"
 }
 
+# configure TYPE DIR [cmake options]
 configure() {
   local type=$1 dir=$2
   shift 2
@@ -81,6 +82,19 @@ cmd_test() {
   configure "${BUILD_TYPE:-RelWithDebInfo}" "$BUILD_DIR" -DSTILLSTEP_WEB_DIR="$PWD/$WEB_DIR"
   cmake --build "$BUILD_DIR" -j"$JOBS"
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" "$@"
+  cmd_test_clang "$@"
+}
+
+# The same project built by Clang 14 into its own folder, so code only GCC accepts
+# shows at once. It skips the benchmarks and the tests that draw in a window
+# (they would double its time and test the GL driver, not the compiler).
+cmd_test_clang() {
+  cmd_setup
+  local dir="${BUILD_DIR}-clang"
+  configure Release "$dir" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DSTILLSTEP_BENCHMARKS=OFF
+  cmake --build "$dir" -j"$JOBS"
+  ctest --test-dir "$dir" --output-on-failure -j"$JOBS" -LE display "$@"
 }
 
 # The browser build in $WEB_DIR: the emcc-built libraries (cached in
@@ -121,8 +135,9 @@ case "${1:-}" in
   build) shift; cmd_build "$@" ;;
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
+  test-clang) shift; cmd_test_clang "$@" ;;
   bench) shift; cmd_bench "$@" ;;
   web) shift; cmd_web "$@" ;;
   web-serve) shift; cmd_web_serve "$@" ;;
-  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|bench [benchmark args]|web|web-serve [PORT]" >&2; exit 2 ;;
+  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|bench [benchmark args]|web|web-serve [PORT]" >&2; exit 2 ;;
 esac

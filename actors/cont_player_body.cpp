@@ -75,7 +75,7 @@ engine::Coroutine ContPlayerBody::CoroutineHitObstruction(Ref<engine::Collider> 
   f_NoDamage = true;
   // Solid for a while, so the freed figure is knocked about by the obstacle itself.
   if (engine::Collider* c = collider.Get(GetScene())) c->SetTrigger(false);
-  co_await engine::WaitSeconds(kHitSeconds);
+  co_await engine::WaitSeconds{kHitSeconds};
 
   if (engine::Collider* c = collider.Get(GetScene())) c->SetTrigger(true);
   if (engine::RigidBody* body = Body()) {
@@ -95,7 +95,7 @@ engine::Coroutine ContPlayerBody::CoroutineBlink() {
   while (true) {
     shown = !shown;  // the first toggle hides
     SetModelVisible(shown);
-    co_await engine::WaitSeconds(kBlinkStep);
+    co_await engine::WaitSeconds{kBlinkStep};
     timer += GetScene().DeltaTime();
     if (timer > kBlinkSeconds) {
       SetModelVisible(true);

@@ -196,7 +196,7 @@ void ContReaper::ContGameOver(bool init, bool cont, bool chk) {
 // --- Timed sequences -------------------------------------------------------------
 
 engine::Coroutine ContReaper::CoroutineGameOver() {
-  co_await engine::WaitSeconds(kSpinDelay);
+  co_await engine::WaitSeconds{kSpinDelay};
   // Up for exactly one frame: the Animator (which updates after the
   // controllers) sees it in the next frame and enters the spin; its event
   // throws the runner.

@@ -14,10 +14,12 @@
 #include "actors/cont_reaper_animation.h"
 #include "app/autoplay.h"
 #include "camera/cont_camera.h"
+#include "director/comfort_settings.h"
 #include "director/debug_panel.h"
 #include "director/game_main.h"
-#include "engine/app/command_line.h"
+#include "director/play_hints.h"
 #include "engine/app/engine.h"
+#include "engine/core/command_line.h"
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene.h"
@@ -58,6 +60,8 @@ void RegisterGameComponents() {
   r.Register<ContCamera>("ContCamera");
   r.Register<ContAdMob>("ContAdMob");
   r.Register<Haptic>("Haptic");
+  r.Register<ComfortSettings>("ComfortSettings");
+  r.Register<PlayHints>("PlayHints");
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/game_registry.h"
-#include "engine/app/command_line.h"
 #include "engine/app/engine.h"
+#include "engine/core/command_line.h"
 #include "engine/services/device_services.h"
 #include "engine/services/notification_center.h"
 #include "engine/store/store.h"

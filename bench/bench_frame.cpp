@@ -22,7 +22,7 @@ class Sequenced : public engine::Component {
   engine::Coroutine CoroutineLoop() {
     for (;;) {
       ticks++;
-      if (bySeconds) co_await engine::WaitSeconds(0.05f);
+      if (bySeconds) co_await engine::WaitSeconds{0.05f};
       else co_await engine::WaitFrame();
     }
   }

@@ -14,12 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/engine.h"
+#include "engine/app/window_frontend.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_list.h"
-#include "engine/render/window_frontend.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"

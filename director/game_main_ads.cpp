@@ -48,7 +48,7 @@ engine::Coroutine GameMain::CoroutineRewardAdStart() {
     ContAdMob* ads = Live(adScript);
     if (ads && ads->ShowRewardedAd()) co_return;
     ++count;
-    co_await engine::WaitSeconds(1.0f);
+    co_await engine::WaitSeconds{1.0f};
     if (count >= 6) {
       f_RewardsFail = true;
       co_return;
@@ -61,7 +61,7 @@ engine::Coroutine GameMain::CoroutineInterstitialAdStart() {
     ContAdMob* ads = Live(adScript);
     if (ads && ads->ShowInterstitialAd()) co_return;
     ++count;
-    co_await engine::WaitSeconds(1.0f);
+    co_await engine::WaitSeconds{1.0f};
     if (count >= 6) co_return;
   }
 }

@@ -51,7 +51,7 @@ glm::vec4 FromHsv(float h, float s, float v) {
 }  // namespace
 
 engine::Coroutine GameMain::CoroutineRemoveAfter(engine::ObjectHandle object, float seconds) {
-  co_await engine::WaitSeconds(seconds);
+  co_await engine::WaitSeconds{seconds};
   if (engine::Object* o = GetScene().Resolve(object)) GetScene().Remove(*o);
 }
 
@@ -146,7 +146,7 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
     SubSetUiText(claimText, std::to_string(static_cast<long long>(v)));
     if (v == static_cast<float>(total) || over(timer)) {
       SubSetUiText(claimText, std::to_string(total));
-      co_await engine::WaitSeconds(0.5f);
+      co_await engine::WaitSeconds{0.5f};
       break;
     }
     co_await engine::WaitFrame();
@@ -167,7 +167,7 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
     if (w == 0.0f || over(timer)) {
       SubSetUiText(coinText, std::to_string(static_cast<long long>(coin) + total));
       SubSetUiText(claimText, "0");
-      co_await engine::WaitSeconds(1.0f);
+      co_await engine::WaitSeconds{1.0f};
       break;
     }
     co_await engine::WaitFrame();

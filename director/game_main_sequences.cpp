@@ -53,11 +53,11 @@ engine::Coroutine GameMain::CoroutineGameStart() {
       t->SetColor({0.0f, 0.0f, 0.0f, 1.0f});
       t->SetFontSize(48.0f);
     }
-    co_await engine::WaitSeconds(2.0f);
+    co_await engine::WaitSeconds{2.0f};
     if (abandoned()) co_return;
     for (int line = 1; line < 4; ++line) {
       if (engine::Text* t = shadowT()) t->SetText(kTutorial[line]);
-      co_await engine::WaitSeconds(line == 3 ? 3.0f : 2.0f);
+      co_await engine::WaitSeconds{line == 3 ? 3.0f : 2.0f};
       if (abandoned()) co_return;
     }
     SubShowUi(Slot(UI_NAME::IMAGE_WINDOW), false);
@@ -73,7 +73,7 @@ engine::Coroutine GameMain::CoroutineGameStart() {
     t->SetColor({0.0f, 1.0f, 0.0f, 1.0f});
     t->SetFontSize(96.0f);
   }
-  co_await engine::WaitSeconds(1.5f);
+  co_await engine::WaitSeconds{1.5f};
   if (abandoned()) co_return;
 
   if (ContPlayer* p = Live(playerScript)) p->SubSetCoroutineFinishFlag(true);
@@ -83,7 +83,7 @@ engine::Coroutine GameMain::CoroutineGameStart() {
     t->SetText("GO!");
     t->SetFontSize(96.0f);
   }
-  co_await engine::WaitSeconds(1.0f);
+  co_await engine::WaitSeconds{1.0f};
   if (abandoned()) co_return;
 
   SubShowUi(startText, false);
@@ -93,7 +93,7 @@ engine::Coroutine GameMain::CoroutineGameStart() {
 engine::Coroutine GameMain::CoroutineRestart() {
   const int startText = Slot(UI_NAME::TEXT_GAME_START);
   SubShowUi(startText, true);
-  co_await engine::WaitSeconds(2.0f);
+  co_await engine::WaitSeconds{2.0f};
   SubShowUi(startText, false);
 }
 

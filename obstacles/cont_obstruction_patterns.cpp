@@ -89,7 +89,7 @@ Coroutine ContObstruction::CoroutineFall() {
   }
   Cycle cycle{7.0f, 1.0f, param1, param2};
   // The delay is plain game time: holding the screen does not lengthen it.
-  co_await WaitSeconds(start);
+  co_await WaitSeconds{start};
   for (;;) {
     Object* b = GetScene().Resolve(body);
     if (!b) co_return;
@@ -107,7 +107,7 @@ Coroutine ContObstruction::CoroutinePush() {
     co_return;
   }
   Cycle cycle{5.0f, 0.5f, param1, param2};
-  co_await WaitSeconds(start);
+  co_await WaitSeconds{start};
   Object* copyObject = GetObject().FindChild("Copy");
   if (!copyObject) {
     LOG_ERROR("obstacle %s: a push needs a \"Copy\" child to mirror its body", GetObject().Path().c_str());

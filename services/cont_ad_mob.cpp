@@ -28,7 +28,7 @@ void ContAdMob::Attach(engine::AdHandle ad, AdEvent event,
 void ContAdMob::Start() { StartCoroutine("CoroutineInitAds", CoroutineInitAds()); }
 
 engine::Coroutine ContAdMob::CoroutineInitAds() {
-  while (!NetworkReachable()) co_await engine::WaitSeconds(1.0f);
+  while (!NetworkReachable()) co_await engine::WaitSeconds{1.0f};
   Ads().SetiOSAppPauseOnBackground(true);
   Ads().Initialize([] {});
   CreateAndLoadRewardedAd();

@@ -1,6 +1,6 @@
 #include "services/service_config.h"
 
-#include "engine/app/command_line.h"
+#include "engine/core/command_line.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/url_opener.h"
 

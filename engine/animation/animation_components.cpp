@@ -1,6 +1,7 @@
+#include "engine/animation/animation_components.h"
+
 #include "engine/animation/animator.h"
 #include "engine/animation/figure.h"
-#include "engine/app/engine_components.h"
 #include "engine/scene/registry.h"
 
 namespace engine {

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "engine/app/command_line.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
 #include "engine/app/web_page.h"
+#include "engine/core/command_line.h"
 #include "engine/core/log.h"
 #include "engine/services/device_services.h"
 #include "engine/store/store.h"

@@ -1,6 +1,6 @@
 // Frontend: what the frame loop needs from a platform (window or none).
 //
-// The engine runs headless with no frontend at all; render/ supplies the
+// The engine runs headless with no frontend at all; window_frontend.h is the
 // SDL2 + OpenGL window frontend. A frontend turns platform events into Input
 // and focus changes, draws the scene after each frame, captures the back
 // buffer, and paces the loop.
@@ -31,7 +31,7 @@ class Frontend {
   virtual float WaitNextFrame(int targetFrameRate) = 0;
 };
 
-// The SDL2/OpenGL window frontend (render/). Null if it was not built in.
+// The SDL2/OpenGL window frontend (window_frontend.cpp). Null if it was not built in.
 std::unique_ptr<Frontend> CreateWindowFrontend();
 
 }  // namespace engine

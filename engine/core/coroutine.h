@@ -1,7 +1,7 @@
 // Timed sequences: C++20 coroutines that step once per frame.
 //
 // A sequence is a member function returning `Coroutine` that uses
-// `co_await WaitFrame()` and `co_await WaitSeconds(s)`. Starting it (through
+// `co_await WaitFrame()` and `co_await WaitSeconds{s}`. Starting it (through
 // the Sequencer, usually Component::StartCoroutine) runs its first step at
 // once, up to its first wait; the Sequencer then resumes it once per frame
 // after the per-frame updates. A wait of s seconds resumes at the first frame

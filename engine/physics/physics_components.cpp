@@ -1,4 +1,5 @@
-#include "engine/app/engine_components.h"
+#include "engine/physics/physics_components.h"
+
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/registry.h"

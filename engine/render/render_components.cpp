@@ -1,4 +1,5 @@
-#include "engine/app/engine_components.h"
+#include "engine/render/render_components.h"
+
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"

@@ -12,7 +12,7 @@
 // Needs a current GL 3.3 core or GL ES 3.0 context from Init to destruction
 // (the window frontend owns both). Draws into whatever framebuffer is bound.
 //
-// Not here: the window and its events (window_frontend.h), the UI (ui/),
+// Not here: the window and its events (app/window_frontend.h), the UI (ui/),
 // frustum culling, post effects.
 #pragma once
 

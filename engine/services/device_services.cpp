@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/app/command_line.h"
+#include "engine/core/command_line.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/notification_center.h"
 #include "engine/services/screen_capture.h"

@@ -1,4 +1,5 @@
-#include "engine/app/engine_components.h"
+#include "engine/services/services_components.h"
+
 #include "engine/scene/registry.h"
 #include "engine/services/skin_carousel.h"
 

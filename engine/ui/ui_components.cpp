@@ -1,4 +1,5 @@
-#include "engine/app/engine_components.h"
+#include "engine/ui/ui_components.h"
+
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -8,7 +8,7 @@
 #include "app/game_registry.h"
 #include "director/debug_panel.h"
 #include "director/game_main.h"
-#include "engine/app/command_line.h"
+#include "engine/core/command_line.h"
 #include "engine/scene/object.h"
 #include "engine/store/store.h"
 #include "engine/testing/harness.h"

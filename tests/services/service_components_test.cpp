@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/command_line.h"
+#include "engine/core/command_line.h"
 #include "engine/scene/object.h"
 #include "engine/services/haptic_service.h"
 #include "engine/services/screen_capture.h"

@@ -26,7 +26,7 @@ struct Clock {
 
 Coroutine Record(std::vector<int64_t>& log, Clock& clock, float seconds) {
   log.push_back(clock.seq.Frame());
-  co_await WaitSeconds(seconds);
+  co_await WaitSeconds{seconds};
   log.push_back(clock.seq.Frame());
 }
 

@@ -12,9 +12,9 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/app/window_frontend.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/window_frontend.h"
 #include "engine/testing/harness.h"
 
 namespace render_test {

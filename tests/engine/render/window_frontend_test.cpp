@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/engine.h"
+#include "engine/app/window_frontend.h"
 #include "engine/input/input.h"
-#include "engine/render/window_frontend.h"
 #include "engine/scene/scene.h"
 #include "render_fixture.h"
 

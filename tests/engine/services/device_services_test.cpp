@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/command_line.h"
+#include "engine/core/command_line.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/device_services.h"
 #include "engine/services/network.h"

@@ -1,4 +1,4 @@
-#include "engine/app/command_line.h"
+#include "engine/core/command_line.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/command_line.h"
 #include "engine/app/engine.h"
+#include "engine/core/command_line.h"
 
 namespace {
 

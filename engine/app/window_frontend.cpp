@@ -1,4 +1,4 @@
-#include "engine/render/window_frontend.h"
+#include "engine/app/window_frontend.h"
 
 #include "engine/render/gl_api.h"
 
@@ -14,8 +14,8 @@
 #include "engine/app/engine.h"
 #include "engine/app/web_page.h"
 #include "engine/core/log.h"
-#include "engine/render/gl.h"
 #include "engine/input/input.h"
+#include "engine/render/gl.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/ui_renderer.h"
 
