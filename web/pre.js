@@ -47,6 +47,9 @@ Module['preRun'].push(function() {
     });
   }
   Module['stillstepSyncSaves'] = sync;
+  Module['savesSynced'] = 0;
+  // True while a copy to IndexedDB runs or waits.
+  Module['savesBusy'] = function() { return state.syncing || state.again; };
   addEventListener('pagehide', sync);
   document.addEventListener('visibilitychange', function() {
     if (document.visibilityState === 'hidden') sync();

@@ -9,20 +9,22 @@ if(NOT EXISTS "${font_file}")
   message(FATAL_ERROR "${font_file} is missing: ./do setup installs fonts-dejavu-core")
 endif()
 
+# SDL's audio needs two of emscripten's library functions that nothing else
+# asks for; the list is in a file, as "$" does not survive make and the shell.
 set(web_common_link
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library_functions.json")
 
 target_link_options(stillstep PRIVATE ${web_common_link}
   -sENVIRONMENT=web
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  "-sEXPORTED_FUNCTIONS=['_main','_StillstepReport']"
-  --pre-js "${web_dir}/pre.js"
-  --preload-file "${CMAKE_CURRENT_SOURCE_DIR}/resources@/res"
-  --preload-file "${font_file}@${font_file}")
+  "-sEXPORTED_FUNCTIONS=['_main','_StillstepStatus']"
+  "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/res"
+  "SHELL:--preload-file ${font_file}@${font_file}")
 set_property(TARGET stillstep APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js")
 # The page and its script beside the program.
 add_custom_command(TARGET stillstep POST_BUILD

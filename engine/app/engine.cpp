@@ -45,6 +45,8 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
   cl.AddOption("size", "WxH", "window size in pixels (default 540x960)",
                [&s](const std::string& v) { return ParseSize(v, s.width, s.height); });
   cl.AddFlag("fullscreen", "start in full screen", [&s](const std::string&) { s.fullscreen = true; });
+  cl.AddFlag("fixed-step", "every frame is 1/60 s of game time, however long it took (a window plays as headless)",
+             [&s](const std::string&) { s.fixedStep = true; });
   cl.AddOption("screenshot", "FRAME:PATH", "capture that frame to a PNG, then go on (repeatable)",
                [&s](const std::string& v) {
                  const size_t colon = v.find(':');
@@ -210,6 +212,7 @@ int Engine::Run() {
     if (quit_ || (settings_.frames != 0 && framesRun_ >= settings_.frames)) return false;
     Step(dt);
     if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
+    if (settings_.fixedStep) dt = 1.0f / 60.0f;
     return true;
   });
   if (!settings_.reportPath.empty()) {

@@ -47,6 +47,7 @@ struct EngineSettings {
   std::string font;            // UI font file; empty: found through fontconfig
   int width = 0, height = 0;   // window size; 0: 540 x 960
   bool fullscreen = false;
+  bool fixedStep = false;      // every frame is 1/60 s of game time, whatever the clock
   std::vector<Screenshot> screenshots;
 };
 
