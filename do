@@ -10,8 +10,8 @@ PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
 
 # The browser build's extras: emcc, a browser for its tests, Debian's source
 # tools (the libraries are built from source packages), tcl for SQLite's
-# amalgamation.
-WEB_PACKAGES=(emscripten chromium dpkg-dev tcl)
+# amalgamation, fonttools to cut the font down to the characters we show.
+WEB_PACKAGES=(emscripten chromium dpkg-dev tcl fonttools)
 
 BUILD_DIR=${STILLSTEP_BUILD_DIR:-build}
 WEB_DIR=${STILLSTEP_WEB_DIR:-build-web}

@@ -3,7 +3,8 @@
 // the window, shows clear messages for failures and notices, and keeps the
 // markers that tests and tools read in window.stillstep:
 //   frame       the last frame the game ran (0 before the first)
-//   loaded      true once the first frame has run
+//   loaded      true once the first frame has run (firstFrameMs: when, from
+//               the start of navigation)
 //   failed      the failure message shown, or null
 //   notices     the notices shown, in order
 //   status()    the game's status (JSON of the report so far and live values)
@@ -168,6 +169,7 @@
     markers.onFrame = function(frame) {
       if (!markers.loaded) {
         markers.loaded = true;
+        markers.firstFrameMs = performance.now();  // since navigation started
         canvas.focus();
       }
     };

@@ -11,6 +11,20 @@ endif()
 
 # SDL's audio needs two of emscripten's library functions that nothing else
 # asks for; the list is in a file, as "$" does not survive make and the shell.
+# The page downloads the font: only the Latin letters and punctuation the
+# interface can show are kept (a glyph outside them draws as a box).
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+set(web_font "${CMAKE_BINARY_DIR}/font/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT "${web_font}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/font"
+  COMMAND ${PYFTSUBSET} "${font_file}" "--output-file=${web_font}"
+          "--unicodes=U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+FFFD"
+          --layout-features=kern --desubroutinize
+  DEPENDS "${font_file}"
+  VERBATIM)
+add_custom_target(web_font DEPENDS "${web_font}")
+add_dependencies(stillstep web_font)
+
 set(web_common_link
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
@@ -24,8 +38,8 @@ target_link_options(stillstep PRIVATE ${web_common_link}
   "-sEXPORTED_FUNCTIONS=['_main','_StillstepStatus']"
   "SHELL:--pre-js ${web_dir}/pre.js"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/res"
-  "SHELL:--preload-file ${font_file}@${font_file}")
-set_property(TARGET stillstep APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js")
+  "SHELL:--preload-file ${web_font}@${font_file}")
+set_property(TARGET stillstep APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js" "${web_font}")
 # The page and its script beside the program.
 add_custom_command(TARGET stillstep POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy "${web_dir}/index.html" "${web_dir}/page.js" "${web_dir}/page.css"
