@@ -61,6 +61,15 @@ describe('title screen', () => {
   });
 });
 
+// What a browser tells a page when its tab is hidden or shown again.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 describe('play', () => {
   test('START by a tap, then a touch hold moves the runner and slows the world', async () => {
     const {context, page, problems} = await openPage(env);
@@ -86,6 +95,16 @@ describe('play', () => {
     assert.ok(held.live.gauge < still.live.gauge, 'holding drains the gauge');
     await hold.release();
     await waitFor(page, () => window.stillstep.status().live.timeRate === 1);
+
+    // The tab going out of sight lets go of a hold that is still down.
+    const again = await touch(page, context, await canvasPoint(page, 0.5, 0.45));
+    await waitFor(page, () => window.stillstep.status().live.timeRate < 1);
+    await setHidden(page, true);
+    await waitFor(page, () => window.stillstep.status().live.timeRate === 1);
+    await waitFrames(page, 5);
+    assert.equal((await status(page)).live.timeRate, 1, 'a hidden page holds nothing');
+    await setHidden(page, false);
+    await again.release();
     await expectNoGlError(page);
     assert.deepEqual(problems, []);
     await context.close();
