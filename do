@@ -130,6 +130,38 @@ cmd_bench() {
   done
 }
 
+# Fuzzing with clang's libFuzzer, AddressSanitizer and UBSan: every target of
+# fuzz/ for SECONDS each (default 60), side by side. Seeds come from
+# fuzz/corpus/<target>/ (never written); new inputs go to build-fuzz/corpus/,
+# crashes to build-fuzz/crashes/<target>/.
+cmd_fuzz() {
+  local seconds=${1:-60}
+  PACKAGES+=(libclang-rt-14-dev)
+  cmd_setup
+  configure RelWithDebInfo build-fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DSTILLSTEP_FUZZ=ON -DSTILLSTEP_BENCHMARKS=OFF
+  cmake --build build-fuzz -j"$JOBS"
+  local t pids=()
+  local targets=(stage_table resources input_script command_line store_open)
+  for t in "${targets[@]}"; do
+    mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"
+    SDL_VIDEODRIVER=dummy "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
+      >"build-fuzz/$t.log" 2>&1 &
+    pids+=($!)
+  done
+  local status=0 i=0
+  for t in "${targets[@]}"; do
+    wait "${pids[$i]}" || status=1
+    i=$((i + 1))
+    printf '%-14s %12s executions  %s crash file(s)\n' "$t" \
+      "$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/$t.log" | tail -1)" \
+      "$(find "build-fuzz/crashes/$t" -type f | wc -l)"
+  done
+  [ $status -eq 0 ] || echo "fuzz: a target failed; see build-fuzz/<target>.log and build-fuzz/crashes/" >&2
+  return $status
+}
+
 case "${1:-}" in
   setup) shift; cmd_setup "$@" ;;
   build) shift; cmd_build "$@" ;;
@@ -137,7 +169,8 @@ case "${1:-}" in
   test) shift; cmd_test "$@" ;;
   test-clang) shift; cmd_test_clang "$@" ;;
   bench) shift; cmd_bench "$@" ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
   web) shift; cmd_web "$@" ;;
   web-serve) shift; cmd_web_serve "$@" ;;
-  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|bench [benchmark args]|web|web-serve [PORT]" >&2; exit 2 ;;
+  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|bench [benchmark args]|fuzz [seconds]|web|web-serve [PORT]" >&2; exit 2 ;;
 esac

@@ -22,7 +22,7 @@ void ContBonusReaper::OnTriggerEnter(engine::Collider& other) {
   if (other.GetObject().Tag() != "Goal") return;
   // The goal can be met in the physics step before the first frame's start-up.
   if (!Started()) cbScript.Set(FindDirector(GetScene()));
-  if (GameMain* director = cbScript.Get(GetScene())) director->SubSetGameClearFlag(true);
+  if (GameMain* director = GetScene().Resolve(cbScript)) director->SubSetGameClearFlag(true);
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "services/component_ref.h"
+#include "engine/scene/component_ref.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ class ContBonusReaper : public engine::Component {
  public:
   ContBonusReaper() { SetUpdates(false); }
 
-  Ref<GameMain> cbScript;  // the director on "GameCb", found on the first frame
+  engine::ComponentRef<GameMain> cbScript;  // the director on "GameCb", found on the first frame
 
   void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;

@@ -20,7 +20,7 @@ void ContBonusTarget::Start() {
   if (!figure) return;
   figure->SetActive(true);
   anime.Set(figure->GetComponent<engine::Animator>());
-  if (engine::Animator* a = anime.Get(GetScene())) a->Play("Idle");
+  if (engine::Animator* a = GetScene().Resolve(anime)) a->Play("Idle");
 }
 
 void ContBonusTarget::SubFindParts() {
@@ -49,21 +49,21 @@ void ContBonusTarget::SubHit() {
   const int b = random.Range(10, 14);
   const int c = random.Range(-15, 14);
   const glm::vec3 v(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
-  if (engine::RigidBody* body = rb.Get(scene)) {
+  if (engine::RigidBody* body = scene.Resolve(rb)) {
     body->SetUseGravity(true);
     body->SetConstraints(engine::Freeze::None);
     body->AddForce(v, engine::ForceMode::Impulse);
     body->AddTorque(v, engine::ForceMode::Impulse);
   }
-  if (engine::Animator* a = anime.Get(scene)) a->SetEnabled(false);
-  if (engine::BoxCollider* b = box.Get(scene)) b->SetEnabled(false);
-  if (GameMain* director = cbScript.Get(scene)) director->SubActiveEvaluationText();
+  if (engine::Animator* a = scene.Resolve(anime)) a->SetEnabled(false);
+  if (engine::BoxCollider* b = scene.Resolve(box)) b->SetEnabled(false);
+  if (GameMain* director = scene.Resolve(cbScript)) director->SubActiveEvaluationText();
 }
 
 void ContBonusTarget::SubMiss() {
   engine::Scene& scene = GetScene();
-  if (engine::BoxCollider* b = box.Get(scene)) b->SetEnabled(false);
-  if (GameMain* director = cbScript.Get(scene)) director->SubResetCombo();
+  if (engine::BoxCollider* b = scene.Resolve(box)) b->SetEnabled(false);
+  if (GameMain* director = scene.Resolve(cbScript)) director->SubResetCombo();
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "services/component_ref.h"
+#include "engine/scene/component_ref.h"
 
 namespace engine {
 class Animator;
@@ -33,10 +33,10 @@ class ContBonusTarget : public engine::Component {
   ContBonusTarget() { SetUpdates(false); }
 
   // --- Fields, in order; all found on the first frame --------------------
-  Ref<GameMain> cbScript;            // the director on "GameCb"
-  Ref<engine::RigidBody> rb;         // the target's own rigid body
-  Ref<engine::Animator> anime;       // the shown figure's animator (empty: no figure)
-  Ref<engine::BoxCollider> box;      // the target's own box, which reports contacts
+  engine::ComponentRef<GameMain> cbScript;        // the director on "GameCb"
+  engine::ComponentRef<engine::RigidBody> rb;     // the target's own rigid body
+  engine::ComponentRef<engine::Animator> anime;   // the shown figure's animator (empty: no figure)
+  engine::ComponentRef<engine::BoxCollider> box;  // the target's own box, which reports contacts
 
   void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;

@@ -67,7 +67,7 @@ void ContPlayer::SubSetSkin() {
 engine::Object* ContPlayer::Body() const { return GetScene().Resolve(body); }
 
 void ContPlayer::Play(const char* state) {
-  if (engine::Animator* a = animator.Get(GetScene())) a->Play(state);
+  if (engine::Animator* a = GetScene().Resolve(animator)) a->Play(state);
 }
 
 void ContPlayer::SubContMove() {
@@ -126,7 +126,7 @@ void ContPlayer::ContGameMain(bool init, bool cont, bool chk) {
     f_GameOver = false;
     f_GameClear = false;
     f_Run = false;
-    if (engine::Animator* a = animator.Get(GetScene())) a->SetEnabled(true);
+    if (engine::Animator* a = GetScene().Resolve(animator)) a->SetEnabled(true);
     return;
   }
   if (cont) SubContMove();
@@ -156,7 +156,7 @@ void ContPlayer::ContPlayerFail(bool init, bool cont, bool chk) {
     status = PLAYER_STATUS::IS_PLAYER_FAIL;
     f_GameStart = false;
     // The figure freezes in its pose while the body is knocked about.
-    if (engine::Animator* a = animator.Get(GetScene())) a->SetEnabled(false);
+    if (engine::Animator* a = GetScene().Resolve(animator)) a->SetEnabled(false);
     return;
   }
   // A catch or a goal now is ignored; only the director's return counts.

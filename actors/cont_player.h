@@ -16,8 +16,8 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_ref.h"
 #include "engine/scene/handle.h"
-#include "services/component_ref.h"
 
 namespace engine {
 class Animator;
@@ -43,8 +43,8 @@ class ContPlayer : public engine::Component {
 
   // Fields, in order. None comes from the template.
   PLAYER_STATUS status = PLAYER_STATUS::IS_TITLE;
-  Ref<GameMain> cbScript;
-  Ref<engine::Animator> animator;  // of the active figure
+  engine::ComponentRef<GameMain> cbScript;
+  engine::ComponentRef<engine::Animator> animator;  // of the active figure
   engine::ObjectHandle body;       // the active figure
   float moveSpeed = 0.0f;          // world units per frame of moving
   int skinNum = 0;

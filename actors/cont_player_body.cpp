@@ -34,15 +34,15 @@ void ContPlayerBody::Start() {
 }
 
 GameMain* ContPlayerBody::Director() {
-  if (GameMain* director = cbScript.Get(GetScene())) return director;
+  if (GameMain* director = GetScene().Resolve(cbScript)) return director;
   engine::Object* holder = GetScene().Find("GameCb");
   cbScript.Set(holder ? holder->GetComponent<GameMain>() : nullptr);
-  return cbScript.Get(GetScene());
+  return GetScene().Resolve(cbScript);
 }
 
 engine::RigidBody* ContPlayerBody::Body() {
   if (rb.Empty()) rb.Set(GetObject().GetComponent<engine::RigidBody>());
-  return rb.Get(GetScene());
+  return GetScene().Resolve(rb);
 }
 
 void ContPlayerBody::SetModelVisible(bool visible) {
@@ -62,7 +62,7 @@ void ContPlayerBody::OnTriggerEnter(engine::Collider& other) {
     if (GameMain* director = Director()) director->SubSetPlayerFailFlag(true);
     // Its first step runs now, inside the report: a second obstacle of the
     // same physics step already finds f_NoDamage set.
-    StartCoroutine("CoroutineHitObstruction", CoroutineHitObstruction(Ref<engine::Collider>(&other)));
+    StartCoroutine("CoroutineHitObstruction", CoroutineHitObstruction(engine::ComponentRef<engine::Collider>(&other)));
   }
 }
 
@@ -71,13 +71,13 @@ void ContPlayerBody::OnTriggerExit(engine::Collider& other) {
   if (GameMain* director = Director()) director->SubActiveEvaluationText();
 }
 
-engine::Coroutine ContPlayerBody::CoroutineHitObstruction(Ref<engine::Collider> collider) {
+engine::Coroutine ContPlayerBody::CoroutineHitObstruction(engine::ComponentRef<engine::Collider> collider) {
   f_NoDamage = true;
   // Solid for a while, so the freed figure is knocked about by the obstacle itself.
-  if (engine::Collider* c = collider.Get(GetScene())) c->SetTrigger(false);
+  if (engine::Collider* c = GetScene().Resolve(collider)) c->SetTrigger(false);
   co_await engine::WaitSeconds{kHitSeconds};
 
-  if (engine::Collider* c = collider.Get(GetScene())) c->SetTrigger(true);
+  if (engine::Collider* c = GetScene().Resolve(collider)) c->SetTrigger(true);
   if (engine::RigidBody* body = Body()) {
     body->SetUseGravity(false);
     body->SetConstraints(engine::Freeze::All);

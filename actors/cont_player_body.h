@@ -26,8 +26,8 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_ref.h"
 #include "engine/scene/handle.h"
-#include "services/component_ref.h"
 
 namespace engine {
 class Collider;
@@ -43,8 +43,8 @@ class ContPlayerBody : public engine::Component {
   ContPlayerBody() { SetUpdates(false); }
 
   // Fields, in order.
-  Ref<GameMain> cbScript;        // the director on "GameCb", found on the first frame
-  Ref<engine::RigidBody> rb;     // the figure's own rigid body
+  engine::ComponentRef<GameMain> cbScript;     // the director on "GameCb", found on the first frame
+  engine::ComponentRef<engine::RigidBody> rb;  // the figure's own rigid body
   bool f_NoDamage = false;       // hit and blinking: obstacle contacts are ignored
   engine::ObjectHandle model;    // template: the visible model that blinks
 
@@ -62,7 +62,7 @@ class ContPlayerBody : public engine::Component {
   engine::RigidBody* Body();
   void SetModelVisible(bool visible);
 
-  engine::Coroutine CoroutineHitObstruction(Ref<engine::Collider> collider);
+  engine::Coroutine CoroutineHitObstruction(engine::ComponentRef<engine::Collider> collider);
   engine::Coroutine CoroutineBlink();
 };
 

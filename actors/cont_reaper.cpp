@@ -86,7 +86,7 @@ void ContReaper::SubSetSkin() {
   }
   skin->SetActive(true);
   animator.Set(skin->GetComponent<engine::Animator>());
-  if (engine::Animator* a = animator.Get(GetScene())) a->Play("Idle");
+  if (engine::Animator* a = GetScene().Resolve(animator)) a->Play("Idle");
 }
 
 void ContReaper::SubSetDistanceToPlayer() {
@@ -107,7 +107,7 @@ void ContReaper::SubContMove() {
   SubSetDistanceToPlayer();
   if (distance < kCatchDistance) {
     // Reported again every frame it stays this close; the director decides.
-    if (GameMain* director = cbScript.Get(GetScene())) director->SubSetGameOverFlag(true);
+    if (GameMain* director = GetScene().Resolve(cbScript)) director->SubSetGameOverFlag(true);
     return;
   }
   if (distance > kMaxLag) {
@@ -200,9 +200,9 @@ engine::Coroutine ContReaper::CoroutineGameOver() {
   // Up for exactly one frame: the Animator (which updates after the
   // controllers) sees it in the next frame and enters the spin; its event
   // throws the runner.
-  if (engine::Animator* a = animator.Get(GetScene())) a->SetBool("Spin Attack", true);
+  if (engine::Animator* a = GetScene().Resolve(animator)) a->SetBool("Spin Attack", true);
   co_await engine::WaitFrame();
-  if (engine::Animator* a = animator.Get(GetScene())) a->SetBool("Spin Attack", false);
+  if (engine::Animator* a = GetScene().Resolve(animator)) a->SetBool("Spin Attack", false);
 }
 
 engine::Coroutine ContReaper::CoroutineGameClear() {

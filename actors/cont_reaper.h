@@ -22,8 +22,8 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_ref.h"
 #include "engine/scene/handle.h"
-#include "services/component_ref.h"
 
 namespace engine {
 class Animator;
@@ -48,8 +48,8 @@ class ContReaper : public engine::Component {
 
   // Fields, in order. None comes from the template.
   REAPER_STATUS status = REAPER_STATUS::IS_TITLE;
-  Ref<GameMain> cbScript;
-  Ref<engine::Animator> animator;  // of the active figure
+  engine::ComponentRef<GameMain> cbScript;
+  engine::ComponentRef<engine::Animator> animator;  // of the active figure
   engine::ObjectHandle body;       // the active figure
   engine::ObjectHandle player;     // the runner's root, found by its name
   float moveSpeed = 0.0f;          // world units per frame at time rate 1

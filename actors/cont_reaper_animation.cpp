@@ -15,7 +15,7 @@ engine::Coroutine ContReaperAnimation::CoroutineSearchPlayer() {
   while (true) {
     if (engine::Object* runner = GetScene().Find("Player")) {
       playerScript.Set(runner->GetComponent<ContPlayer>());
-      if (ContPlayer* p = playerScript.Get(GetScene())) {
+      if (ContPlayer* p = GetScene().Resolve(playerScript)) {
         p->SubPlayerStartDead();
       } else {
         LOG_ERROR("%s: the object 'Player' has no ContPlayer to throw", GetObject().Path().c_str());

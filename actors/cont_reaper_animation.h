@@ -13,7 +13,7 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
-#include "services/component_ref.h"
+#include "engine/scene/component_ref.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ class ContReaperAnimation : public engine::Component {
   ContReaperAnimation() { SetUpdates(false); }
 
   // The runner's controller, found when the attack lands.
-  Ref<ContPlayer> playerScript;
+  engine::ComponentRef<ContPlayer> playerScript;
 
   // The attack lands: starts CoroutineSearchPlayer. Called by the animation event.
   void SubPlayerStartDead();

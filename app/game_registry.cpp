@@ -68,15 +68,17 @@ void RegisterGameComponents() {
 
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings) {
   cl.AddFlag("debug", "offer the debug controls", [&settings](const std::string&) { settings.debug = true; });
-  cl.AddFlag("autoplay", "let the built-in player play (--autoplay=hold: hold through everything)",
-             [&settings](const std::string& value) {
-               if (value == "hold") {
-                 settings.autoplay = AutoplayMode::Hold;
-               } else {
-                 if (!value.empty()) LOG_WARN("--autoplay=%s is not known; playing carefully", value.c_str());
-                 settings.autoplay = AutoplayMode::Careful;
-               }
-             });
+  cl.AddFlagWithValue("autoplay", "MODE", "let the built-in player play (--autoplay=hold: hold through everything)",
+                      [&settings](const std::string& value) {
+                        if (value == "hold") {
+                          settings.autoplay = AutoplayMode::Hold;
+                        } else if (value.empty() || value == "careful") {
+                          settings.autoplay = AutoplayMode::Careful;
+                        } else {
+                          return false;
+                        }
+                        return true;
+                      });
   cl.AddOption("stage", "N", "developer: store stage N before the first title", [&settings](const std::string& v) {
     long long n;
     if (!engine::ParseInt64(v, n) || n < 1 || n > 1000000) return false;

@@ -25,7 +25,14 @@ int main(int argc, char** argv) {
     std::fputs(cl.Help("stillstep").c_str(), stdout);
     return 0;
   }
-  if (engine::NotificationListRequested()) return engine::ListNotifications(engine::DataFolder(settings.dataDir), stdout);
+  if (engine::NotificationListRequested()) {
+    const std::string folder = engine::DataFolder(settings.dataDir);
+    if (folder.empty()) {
+      std::fprintf(stderr, "stillstep: no usable data folder (set --data-dir)\n");
+      return 1;
+    }
+    return engine::ListNotifications(folder, stdout);
+  }
 
   game::RegisterGameComponents();
   engine::Engine engine(settings);

@@ -108,7 +108,7 @@ void GameMain::EnterStatus(GAME_STATUS s) {
 }
 
 void GameMain::TriggerHaptic(const char* kind) {
-  if (Haptic* h = Live(hapticScript)) h->TriggerHaptic(kind);
+  if (Haptic* h = GetScene().Resolve(hapticScript)) h->TriggerHaptic(kind);
 }
 
 // --- States -------------------------------------------------------------------
@@ -136,10 +136,10 @@ void GameMain::ContTitle(bool init, bool cont, bool chk) {
     SubSetUiText(Slot(UI_NAME::TEXT_COIN), std::to_string(coin));
     f_PushGameStartButton = false;
     f_PushSkinSelectButton = false;
-    if (ContCamera* c = Live(cameraScript)) c->SubSetStartTitleFlag(true);
+    if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetStartTitleFlag(true);
     engine::Object* runner = GetScene().Resolve(player);
     if (engine::Object* chaser = GetScene().Resolve(reaper); chaser && runner) chaser->SetParent(runner, true);
-    if (ContAdMob* ads = Live(adScript)) ads->RequestBanner();
+    if (ContAdMob* ads = GetScene().Resolve(adScript)) ads->RequestBanner();
     return;
   }
   if (chk) {
@@ -159,9 +159,9 @@ void GameMain::ContGameReady(bool init, bool cont, bool chk) {
     SubEnableCanvas(CANVAS_NAME::IS_TITLE, false);
     SubEnableCanvas(CANVAS_NAME::IS_GAME_MAIN, true);
     SubShowUi(Slot(UI_NAME::IMAGE_ABILITY_GAUGE), false);
-    if (ContPlayer* p = Live(playerScript)) p->SubSetGameReadyFlag(true);
-    if (ContReaper* r = Live(reaperScript)) r->SubSetGameReadyFlag(true);
-    if (ContCamera* c = Live(cameraScript)) c->SubSetGameReadyFlag(true);
+    if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetGameReadyFlag(true);
+    if (ContReaper* r = GetScene().Resolve(reaperScript)) r->SubSetGameReadyFlag(true);
+    if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetGameReadyFlag(true);
     StartCoroutine("CoroutineGameStart", CoroutineGameStart());
     // A broken table or template sends the player back to the title.
     if (!(f_BonusStage ? SubSetBonusStage() : SubSetStage())) return;
@@ -188,9 +188,9 @@ void GameMain::ContGameMain(bool init, bool cont, bool chk) {
     f_GameClear = false;
     f_Run = false;
     f_Attack = false;
-    if (ContPlayer* p = Live(playerScript)) p->SubSetGameStartFlag(true);
-    if (ContReaper* r = Live(reaperScript)) r->SubSetGameStartFlag(true);
-    if (ContCamera* c = Live(cameraScript)) c->SubSetGameStartFlag(true);
+    if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetGameStartFlag(true);
+    if (ContReaper* r = GetScene().Resolve(reaperScript)) r->SubSetGameStartFlag(true);
+    if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetGameStartFlag(true);
     return;
   }
   if (cont) SubContScreenTap();
@@ -214,9 +214,9 @@ void GameMain::ContPlayerFail(bool init, bool cont, bool chk) {
     f_Attack = false;
     SubContTimeStopMode(false);
     combo = 0;
-    if (ContPlayer* p = Live(playerScript)) p->SubSetPlayerFailFlag(true);
-    if (ContReaper* r = Live(reaperScript)) r->SubSetPlayerFailFlag(true);
-    if (ContCamera* c = Live(cameraScript)) c->SubSetPlayerFailFlag(true);
+    if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetPlayerFailFlag(true);
+    if (ContReaper* r = GetScene().Resolve(reaperScript)) r->SubSetPlayerFailFlag(true);
+    if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetPlayerFailFlag(true);
     return;
   }
   if (cont) SubContAbility(abilityRecovery);
@@ -244,9 +244,9 @@ void GameMain::ContGameClear(bool init, bool cont, bool chk) {
     f_Attack = false;
     f_CoroutineStart = false;
     f_CoroutineFinish = false;
-    if (ContPlayer* p = Live(playerScript)) p->SubSetGameClearFlag(true);
-    if (ContReaper* r = Live(reaperScript)) r->SubSetGameClearFlag(true);
-    if (ContCamera* c = Live(cameraScript)) c->SubSetGameClearFlag(true);
+    if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetGameClearFlag(true);
+    if (ContReaper* r = GetScene().Resolve(reaperScript)) r->SubSetGameClearFlag(true);
+    if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetGameClearFlag(true);
     if (f_BonusStage) {
       clearStageNum = 0;
     } else {
@@ -259,7 +259,7 @@ void GameMain::ContGameClear(bool init, bool cont, bool chk) {
   }
   if (cont && !f_CoroutineStart) {
     if (f_PushAdsButton) {
-      ContAdMob* ads = Live(adScript);
+      ContAdMob* ads = GetScene().Resolve(adScript);
       if (ads && ads->SubCheckRewardSuccess()) {
         bonusClaim = 4 * claim;
         StartCoroutine("CoroutineGetCoin", CoroutineGetCoin());
@@ -296,9 +296,9 @@ void GameMain::ContGameOver(bool init, bool cont, bool chk) {
     SubContTimeStopMode(false);
     combo = 0;
     SubSetResultWindowText(false);
-    if (ContPlayer* p = Live(playerScript)) p->SubSetGameOverFlag(true);
-    if (ContReaper* r = Live(reaperScript)) r->SubSetGameOverFlag(true);
-    if (ContCamera* c = Live(cameraScript)) c->SubSetGameOverFlag(true);
+    if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetGameOverFlag(true);
+    if (ContReaper* r = GetScene().Resolve(reaperScript)) r->SubSetGameOverFlag(true);
+    if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetGameOverFlag(true);
     SubDeleteObstruction();
     return;
   }

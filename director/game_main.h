@@ -31,8 +31,8 @@
 #include "director/stage_table.h"
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_ref.h"
 #include "engine/scene/handle.h"
-#include "services/component_ref.h"
 
 namespace engine {
 class Canvas;
@@ -89,13 +89,13 @@ class GameMain : public engine::Component {
   std::vector<engine::ObjectHandle> cube;
   engine::ObjectHandle popper;
   engine::ObjectHandle skinSelecter;  // scene; the carousel's root object
-  Ref<ContPlayer> playerScript;
-  Ref<ContReaper> reaperScript;
-  Ref<ContCamera> cameraScript;
-  std::vector<Ref<ContObstruction>> obstructionScript;  // one fewer than the rows
-  Ref<ContAdMob> adScript;
-  Ref<Haptic> hapticScript;
-  Ref<engine::SkinCarousel> skinSelector;
+  engine::ComponentRef<ContPlayer> playerScript;
+  engine::ComponentRef<ContReaper> reaperScript;
+  engine::ComponentRef<ContCamera> cameraScript;
+  std::vector<engine::ComponentRef<ContObstruction>> obstructionScript;  // one fewer than the rows
+  engine::ComponentRef<ContAdMob> adScript;
+  engine::ComponentRef<Haptic> hapticScript;
+  engine::ComponentRef<engine::SkinCarousel> skinSelector;
   int stageNum = 0;
   int clearStageNum = 0;
   int coin = 0;
@@ -247,11 +247,6 @@ class GameMain : public engine::Component {
   engine::Coroutine CoroutineInterstitialAdStart();
   engine::Coroutine CoroutineRemoveAfter(engine::ObjectHandle object, float seconds);
 
-  // A live component of a Ref, or null.
-  template <class T>
-  T* Live(const Ref<T>& ref) const {
-    return ref.Get(GetScene());
-  }
   void TriggerHaptic(const char* kind);
 
   GameObserver* observer_ = nullptr;

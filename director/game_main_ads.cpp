@@ -45,7 +45,7 @@ void GameMain::PushNoThanksButton() {
 engine::Coroutine GameMain::CoroutineRewardAdStart() {
   // At most six attempts, a second apart; then the reward is granted anyway.
   for (int count = 0;;) {
-    ContAdMob* ads = Live(adScript);
+    ContAdMob* ads = GetScene().Resolve(adScript);
     if (ads && ads->ShowRewardedAd()) co_return;
     ++count;
     co_await engine::WaitSeconds{1.0f};
@@ -58,7 +58,7 @@ engine::Coroutine GameMain::CoroutineRewardAdStart() {
 
 engine::Coroutine GameMain::CoroutineInterstitialAdStart() {
   for (int count = 0;;) {
-    ContAdMob* ads = Live(adScript);
+    ContAdMob* ads = GetScene().Resolve(adScript);
     if (ads && ads->ShowInterstitialAd()) co_return;
     ++count;
     co_await engine::WaitSeconds{1.0f};
@@ -71,7 +71,7 @@ void GameMain::PushHapticButton() {
   GetScene().GetStore().SetInt("HAPTIC", hapticOn);
   const bool on = hapticOn == 1;
   SubShowUi(Slot(UI_NAME::IMAGE_HAPTIC_OFF), !on);
-  if (Haptic* h = Live(hapticScript)) h->SetHapticFlag(on);
+  if (Haptic* h = GetScene().Resolve(hapticScript)) h->SetHapticFlag(on);
 }
 
 // The two web links hand their configured pages to the browser and do

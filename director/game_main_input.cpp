@@ -21,24 +21,31 @@ namespace game {
 
 void GameMain::SubContScreenTap() {
   const engine::Input& input = GetScene().GetInput();
-  ContPlayer* runner = Live(playerScript);
-  ContCamera* camera = Live(cameraScript);
+  ContPlayer* runner = GetScene().Resolve(playerScript);
+  ContCamera* camera = GetScene().Resolve(cameraScript);
+  // A tap inside one frame reports both edges with the pointer already up: the
+  // release is handled right after the press, or nothing would ever stop the run.
+  const bool tappedAndReleased = input.GetPointerDown() && input.GetPointerUp() && !input.GetPointer();
   if (!f_BonusStage) {
+    auto stopRun = [&]() {
+      f_Run = false;
+      if (runner) runner->SubSetRunFlag(false);
+      if (camera) camera->SubSetRunFlag(false);
+      SubContTimeStopMode(false);
+      combo = 0;
+    };
     if (input.GetPointerDown()) {
       f_Run = true;
       if (runner) runner->SubSetRunFlag(true);
       if (camera) camera->SubSetRunFlag(true);
       SubContTimeStopMode(true);
       TriggerHaptic("selection");
+      if (tappedAndReleased) stopRun();
     } else if (input.GetPointer()) {
       // Held from before the main state (the countdown) does not count.
       if (f_Run && SubContAbility(-abilityUse)) SubContTimeStopMode(false);
     } else if (input.GetPointerUp()) {
-      f_Run = false;
-      if (runner) runner->SubSetRunFlag(false);
-      if (camera) camera->SubSetRunFlag(false);
-      SubContTimeStopMode(false);
-      combo = 0;
+      stopRun();
     } else {
       SubContAbility(abilityRecovery);
     }
@@ -54,6 +61,7 @@ void GameMain::SubContScreenTap() {
     if (runner) runner->SubSetAttackFlag(true);
     if (camera) camera->SubSetAttackFlag(true);
     TriggerHaptic("selection");
+    if (tappedAndReleased) stopAttack();
   } else if (input.GetPointer()) {
     if (!f_Attack) {
       SubContAbility(abilityRecovery);
@@ -82,25 +90,25 @@ bool GameMain::SubContAbility(float val) {
 
 void GameMain::SubContTimeStopMode(bool f) {
   if (f_BonusStage) return;
-  if (ContCamera* camera = Live(cameraScript)) camera->SubSetTimeStopFlag(f);
+  if (ContCamera* camera = GetScene().Resolve(cameraScript)) camera->SubSetTimeStopFlag(f);
   const float rate = f ? abilityRate : 1.0f;
   // The last row is the goal, which has no controller.
   const size_t obstacles = stageData.empty() ? 0 : stageData.size() - 1;
   for (size_t i = 0; i < obstacles && i < obstructionScript.size(); ++i) {
-    if (ContObstruction* o = Live(obstructionScript[i])) o->SubSetTimeRate(rate);
+    if (ContObstruction* o = GetScene().Resolve(obstructionScript[i])) o->SubSetTimeRate(rate);
   }
-  if (ContReaper* chaser = Live(reaperScript)) chaser->SubSetTimeRate(rate);
+  if (ContReaper* chaser = GetScene().Resolve(reaperScript)) chaser->SubSetTimeRate(rate);
 }
 
 void GameMain::SubSetAbilityParam(int num) {
-  ContPlayer* runner = Live(playerScript);
+  ContPlayer* runner = GetScene().Resolve(playerScript);
   if (f_BonusStage) {
     abilityUse = 0.5f;
     abilityRecovery = 2.5f;
     if (runner) runner->SubSetMoveSpeed(0.15f);
     return;
   }
-  const engine::SkinCarousel* carousel = Live(skinSelector);
+  const engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
   const engine::SkinItem* item = nullptr;
   if (carousel && num >= 0 && num < static_cast<int>(carousel->items.size())) item = &carousel->items[num];
   if (!item) {

@@ -110,7 +110,7 @@ void GameMain::SubSetResultWindowText(bool clear) {
   for (int i = 0; i <= 10; ++i) {
     SubShowUi(i + 1, true);
     if (i == 0) {
-      const ContPlayer* runner = Live(playerScript);
+      const ContPlayer* runner = GetScene().Resolve(playerScript);
       const float distance = runner ? runner->SubGetDistance() : 0.0f;
       // Rounded up once the fraction reaches a thousandth.
       const int d = static_cast<int>(distance + 0.999f);

@@ -76,8 +76,8 @@ engine::Coroutine GameMain::CoroutineGameStart() {
   co_await engine::WaitSeconds{1.5f};
   if (abandoned()) co_return;
 
-  if (ContPlayer* p = Live(playerScript)) p->SubSetCoroutineFinishFlag(true);
-  if (ContCamera* c = Live(cameraScript)) c->SubSetCoroutineFinishFlag(true);
+  if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetCoroutineFinishFlag(true);
+  if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetCoroutineFinishFlag(true);
   for (engine::Text* t : {mainT(), shadowT()}) {
     if (!t) continue;
     t->SetText("GO!");

@@ -122,7 +122,7 @@ void GameMain::SubInitGameDate() {
   SubSpawnPlayer();
   SubSpawnReaper();
   SubSetCubeColor();
-  if (ContCamera* c = Live(cameraScript)) c->SubSetBonusStageFlag(f_BonusStage);
+  if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetBonusStageFlag(f_BonusStage);
   combo = 0;
   evaluation.fill(0);
   claim = 0;
@@ -160,7 +160,7 @@ bool GameMain::SubSetStage() {
   engine::Object* parent = scene.FindPath("Road/Obstruction");
   if (!parent) LOG_ERROR("Game scene: no object Road/Obstruction; stage objects stand at the top level");
   obstruction.assign(rows.size(), engine::ObjectHandle{});
-  obstructionScript.assign(rows.size() - 1, Ref<ContObstruction>{});
+  obstructionScript.assign(rows.size() - 1, engine::ComponentRef<ContObstruction>{});
   for (size_t i = 0; i < rows.size(); ++i) {
     const StageRow& row = rows[i];
     engine::Object* placed = SubPlaceStageObject(row, 7.0f, parent);
@@ -219,6 +219,8 @@ bool GameMain::SubSetBonusStage() {
 
 void GameMain::SubAbortStage(const engine::Error& error) {
   LOG_ERROR("%s; the stage is not played, back to the title", error.Message().c_str());
+  // The countdown started with the stage must not run on into the next start.
+  StopCoroutine("CoroutineGameStart");
   // The camera target may ride on the runner; keep it when the runner goes.
   if (engine::Object* runner = GetScene().Resolve(player)) {
     if (engine::Object* target = runner->FindChild("CameraTarget")) target->SetParent(nullptr, true);
@@ -228,7 +230,7 @@ void GameMain::SubAbortStage(const engine::Error& error) {
   SubShowUi(Slot(UI_NAME::IMAGE_WINDOW), false);
   SubEnableCanvas(CANVAS_NAME::IS_GAME_MAIN, false);
   // The camera was told the game got ready; it must wait for the title now.
-  if (ContCamera* c = Live(cameraScript)) c->SubSetGameReadyFlag(false);
+  if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetGameReadyFlag(false);
   ContTitle(true, false, false);
 }
 

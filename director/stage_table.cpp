@@ -137,6 +137,11 @@ bool ParseStageTable(const StageRows& rows, std::string_view path, std::vector<S
     FillError(error, path, 0, -1, "the table has no rows; it needs at least the goal row");
     return false;
   }
+  if (rows.size() > kMaxStageRows) {
+    FillError(error, path, 0, -1,
+              "the table has " + std::to_string(rows.size()) + " rows; at most " + std::to_string(kMaxStageRows));
+    return false;
+  }
   std::vector<StageRow> parsed;
   parsed.reserve(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -173,6 +178,11 @@ bool ParseBonusTable(const StageRows& rows, std::string_view path, std::vector<S
   out.clear();
   if (rows.empty()) {
     FillError(error, path, 0, -1, "the table has no rows; it needs at least the goal row");
+    return false;
+  }
+  if (rows.size() > kMaxStageRows) {
+    FillError(error, path, 0, -1,
+              "the table has " + std::to_string(rows.size()) + " rows; at most " + std::to_string(kMaxStageRows));
     return false;
   }
   std::vector<StageRow> parsed;

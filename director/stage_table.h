@@ -38,6 +38,9 @@ struct StageRow {
 };
 
 inline constexpr const char* kGoalName = "obs_goal";
+// Far beyond any real table (the longest has 58 rows); a longer one is refused
+// rather than placing objects for minutes.
+inline constexpr size_t kMaxStageRows = 1000;
 
 // Splits a whole table into rows of fields, header excluded.
 StageRows ReadStageTable(std::string_view text);

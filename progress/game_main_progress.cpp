@@ -37,13 +37,13 @@ void GameMain::SubLoadGameData() {
   skinLocked = {};
   skinLocked[0] = store.GetInt(LockKey(0), 0);
   for (int n = 1; n < SKIN_MAX; ++n) skinLocked[n] = store.GetInt(LockKey(n), 1);
-  if (engine::SkinCarousel* carousel = Live(skinSelector)) {
+  if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) {
     for (int n = 0; n < SKIN_MAX; ++n) carousel->SetLocked(n, skinLocked[n] != 0);
   }
   skinNum = store.GetInt("SKIN", 0);
   hapticOn = store.GetInt("HAPTIC", 1);
   const bool on = hapticOn == 1;
-  if (Haptic* h = Live(hapticScript)) h->SetHapticFlag(on);
+  if (Haptic* h = GetScene().Resolve(hapticScript)) h->SetHapticFlag(on);
   SubShowUi(Slot(UI_NAME::IMAGE_HAPTIC_OFF), !on);
 }
 

@@ -25,7 +25,7 @@ void GameMain::ContSkinSelect(bool init, bool cont, bool chk) {
     SubEnableCanvas(CANVAS_NAME::IS_TITLE, false);
     SubEnableCanvas(CANVAS_NAME::IS_SKIN_SELECT, true);
     SubShowUi(Slot(UI_NAME::TEXT_SKIN_PRICE), true);
-    if (engine::SkinCarousel* carousel = Live(skinSelector)) carousel->Toggle();
+    if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
     if (engine::Object* runner = GetScene().Resolve(player)) {
       if (engine::Object* target = runner->FindChild("CameraTarget")) target->SetParent(nullptr, true);
     }
@@ -34,13 +34,13 @@ void GameMain::ContSkinSelect(bool init, bool cont, bool chk) {
   }
   if (chk && f_PushTitleButton) {
     SubEnableCanvas(CANVAS_NAME::IS_SKIN_SELECT, false);
-    if (engine::SkinCarousel* carousel = Live(skinSelector)) carousel->Toggle();
+    if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
     ContTitle(true, false, false);
   }
 }
 
 void GameMain::SubUpdateSkinSelectUI(int num) {
-  const engine::SkinCarousel* carousel = Live(skinSelector);
+  const engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel) return;
   const engine::SkinItem* item = carousel->CurrentItem();
   if (!item) return;
@@ -73,7 +73,7 @@ void GameMain::PushSkinSelectButton() { f_PushSkinSelectButton = true; }
 void GameMain::PushBackButton() { f_PushTitleButton = true; }
 
 void GameMain::PushSkinPurchaseButton() {
-  engine::SkinCarousel* carousel = Live(skinSelector);
+  engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel || !carousel->CurrentItem()) return;
   const int price = carousel->CurrentItem()->value;
   if (coin < price) return;
@@ -84,7 +84,7 @@ void GameMain::PushSkinPurchaseButton() {
 }
 
 void GameMain::PushSkinOkButton() {
-  engine::SkinCarousel* carousel = Live(skinSelector);
+  engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel || !carousel->CurrentItem()) return;
   carousel->ClickItem(carousel->CurrentItem()->object);
   carousel->SelectCurrent();

@@ -19,9 +19,9 @@ namespace engine {
 
 void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
   cl.AddFlag("headless", "run without window or graphics, 1/60 s per frame", [&s](const std::string&) { s.headless = true; });
-  cl.AddOption("frames", "N", "stop after N frames", [&s](const std::string& v) {
+  cl.AddOption("frames", "N", "stop after N frames (at least 1)", [&s](const std::string& v) {
     long long n;
-    if (!ParseInt64(v, n) || n < 0) return false;
+    if (!ParseInt64(v, n) || n < 1) return false;
     s.frames = n;
     return true;
   });
@@ -86,6 +86,20 @@ bool Engine::Init(std::string* error) {
   if (!settings_.logFile.empty() && !SetLogFile(settings_.logFile)) {
     if (error) *error = "cannot open log file " + settings_.logFile;
     return false;
+  }
+  // A capture that can never happen is refused now, not silently skipped.
+  for (const Screenshot& s : settings_.screenshots) {
+    if (settings_.headless) {
+      if (error) *error = "--screenshot needs a window (drop --headless)";
+      return false;
+    }
+    if (settings_.frames > 0 && s.frame > settings_.frames) {
+      if (error) {
+        *error = "--screenshot frame " + std::to_string(s.frame) + " comes after the last frame (--frames " +
+                 std::to_string(settings_.frames) + ")";
+      }
+      return false;
+    }
   }
   uint64_t seed = settings_.seed;
   if (seed == 0) {
@@ -175,7 +189,10 @@ void Engine::Step(float dt) {
   if (frontend_) {
     frontend_->Draw(*scene_);
     for (const Screenshot& s : settings_.screenshots) {
-      if (s.frame == frame && !frontend_->Capture(s.path)) LOG_ERROR("screenshot %s failed", s.path.c_str());
+      if (s.frame == frame && !frontend_->Capture(s.path)) {
+        LOG_ERROR("screenshot %s failed", s.path.c_str());
+        outputFailed_ = true;
+      }
     }
     for (const std::string& path : pendingCaptures_) {
       if (!frontend_->Capture(path)) LOG_ERROR("screenshot %s failed", path.c_str());
@@ -218,18 +235,24 @@ int Engine::Run() {
   if (!settings_.reportPath.empty()) {
     const std::string text = ReportJson() + "\n";
     if (settings_.reportPath == "-") {
-      std::fputs(text.c_str(), stdout);
-      std::fflush(stdout);
+      if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        LOG_ERROR("cannot write the report to standard output");
+        outputFailed_ = true;
+      }
     } else {
+      // Closed before the check: a full disk shows only when the data is flushed.
       std::ofstream out(settings_.reportPath, std::ios::binary | std::ios::trunc);
       out << text;
-      if (!out) {
+      out.close();
+      if (out.fail()) {
         LOG_ERROR("cannot write report %s", settings_.reportPath.c_str());
-        return 1;
+        outputFailed_ = true;
       }
     }
   }
-  return 0;
+  if (LogFileFailed()) outputFailed_ = true;
+  // Asked-for output that could not be written is a failed run.
+  return outputFailed_ ? 1 : 0;
 }
 
 }  // namespace engine

@@ -104,6 +104,7 @@ class Engine {
   std::string dataFolder_;
   long long framesRun_ = 0;
   bool quit_ = false;
+  bool outputFailed_ = false;  // a report, log or screenshot asked for could not be written
   std::vector<std::function<void(Engine&)>> feeders_;
   std::vector<std::function<void(nlohmann::json&)>> reporters_;
   std::vector<std::function<void(nlohmann::json&)>> statusWriters_;

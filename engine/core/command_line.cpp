@@ -6,12 +6,17 @@
 namespace engine {
 
 void CommandLine::AddFlag(std::string name, std::string help, std::function<void(const std::string&)> onSet) {
-  options_.push_back(Option{std::move(name), "", std::move(help), false, std::move(onSet), nullptr});
+  options_.push_back(Option{std::move(name), "", std::move(help), false, false, std::move(onSet), nullptr});
+}
+
+void CommandLine::AddFlagWithValue(std::string name, std::string valueName, std::string help,
+                                   std::function<bool(const std::string&)> parse) {
+  options_.push_back(Option{std::move(name), std::move(valueName), std::move(help), false, true, nullptr, std::move(parse)});
 }
 
 void CommandLine::AddOption(std::string name, std::string valueName, std::string help,
                             std::function<bool(const std::string&)> parse) {
-  options_.push_back(Option{std::move(name), std::move(valueName), std::move(help), true, nullptr, std::move(parse)});
+  options_.push_back(Option{std::move(name), std::move(valueName), std::move(help), true, false, nullptr, std::move(parse)});
 }
 
 bool CommandLine::Parse(int argc, const char* const* argv, std::string* error) {
@@ -40,7 +45,18 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string* error) {
       if (error) *error = "unknown option --" + name + " (see --help)";
       return false;
     }
+    if (option->optionalValue) {
+      if (!option->parse(value)) {
+        if (error) *error = "option --" + name + ": bad value '" + value + "' (expected " + option->valueName + ")";
+        return false;
+      }
+      continue;
+    }
     if (!option->takesValue) {
+      if (hasValue) {
+        if (error) *error = "option --" + name + " takes no value (found '" + value + "')";
+        return false;
+      }
       option->onFlag(value);
       continue;
     }
@@ -63,7 +79,7 @@ std::string CommandLine::Help(const std::string& program) const {
   std::string out = "usage: " + program + " [options]\n\noptions:\n";
   out += "  --help                  show this list and exit\n";
   for (const Option& o : options_) {
-    std::string left = "  --" + o.name + (o.takesValue ? " " + o.valueName : "");
+    std::string left = "  --" + o.name + (o.takesValue ? " " + o.valueName : o.optionalValue ? "[=" + o.valueName + "]" : "");
     if (left.size() < 26) left.resize(26, ' ');
     else left += "  ";
     out += left + o.help + "\n";

@@ -1,7 +1,8 @@
 // CommandLine: the program's options, declared by the engine and the game.
 //
-// Options are "--name", "--name VALUE" or "--name=VALUE"; a flag may take an
-// optional value with "--name=VALUE" only. `--help` output lists every
+// Options are "--name", "--name VALUE" or "--name=VALUE". A flag takes no
+// value ("--headless=no" is an error, not a switch turned on); a flag with an
+// optional value takes it with "--name=VALUE" only. `--help` output lists every
 // declared option with its help line. Parsing stops at the first bad option
 // and says which.
 //
@@ -16,8 +17,12 @@ namespace engine {
 
 class CommandLine {
  public:
-  // A flag: "--name" (or "--name=VALUE", handed to `onValue` when given).
+  // A flag: "--name"; `onSet` is called with an empty value. "--name=VALUE" is refused.
   void AddFlag(std::string name, std::string help, std::function<void(const std::string& value)> onSet);
+  // A flag with an optional value: "--name" (empty value) or "--name=VALUE".
+  // `parse` returns false to reject the value.
+  void AddFlagWithValue(std::string name, std::string valueName, std::string help,
+                        std::function<bool(const std::string& value)> parse);
   // An option with a value: "--name VALUE" or "--name=VALUE". `parse` returns
   // false to reject the value (the error names the option and the value).
   void AddOption(std::string name, std::string valueName, std::string help,
@@ -33,6 +38,7 @@ class CommandLine {
   struct Option {
     std::string name, valueName, help;
     bool takesValue;
+    bool optionalValue;
     std::function<void(const std::string&)> onFlag;
     std::function<bool(const std::string&)> parse;
   };

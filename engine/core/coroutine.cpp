@@ -57,18 +57,31 @@ void Sequencer::ResumeAll(int64_t frame, double time) {
   // Sequences started during this loop are appended; they ran their first
   // step already and wait for the next frame.
   const size_t count = entries_.size();
+  resuming_ = true;
   for (size_t i = 0; i < count; ++i) {
     Coroutine& co = entries_[i].co;
-    if (co.Done()) continue;
+    if (co.Done() || entries_[i].cancelled) continue;
     const auto& p = co.GetHandle().promise();
     if (frame < p.wakeFrame || time + kTimeTolerance < p.wakeTime) continue;
     // Copy the handle: resuming may append and move `entries_`.
     Coroutine::Handle h = co.GetHandle();
     h.resume();
   }
+  resuming_ = false;
+  EraseFinished();
+}
+
+void Sequencer::EraseFinished() {
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [](const Entry& e) { return e.co.Done(); }),
+                                [](const Entry& e) { return e.cancelled || e.co.Done(); }),
                  entries_.end());
+}
+
+void Sequencer::Cancel(const void* owner, const std::string& name) {
+  for (Entry& e : entries_) {
+    if (e.owner == owner && e.name == name) e.cancelled = true;
+  }
+  if (!resuming_) EraseFinished();
 }
 
 void Sequencer::CancelOwner(const void* owner) {
@@ -82,14 +95,14 @@ void Sequencer::CancelAll() { entries_.clear(); }
 int Sequencer::Count(const void* owner, const std::string& name) const {
   int n = 0;
   for (const Entry& e : entries_) {
-    if (e.owner == owner && !e.co.Done() && (name.empty() || e.name == name)) ++n;
+    if (e.owner == owner && !e.cancelled && !e.co.Done() && (name.empty() || e.name == name)) ++n;
   }
   return n;
 }
 
 int Sequencer::Count() const {
   int n = 0;
-  for (const Entry& e : entries_) n += e.co.Done() ? 0 : 1;
+  for (const Entry& e : entries_) n += e.cancelled || e.co.Done() ? 0 : 1;
   return n;
 }
 

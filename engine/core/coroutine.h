@@ -83,6 +83,9 @@ class Sequencer {
   void ResumeAll(int64_t frame, double time);
   // Destroys every sequence of `owner` without resuming it.
   void CancelOwner(const void* owner);
+  // Stops the sequences of `owner` named `name`: none resumes again. Safe from
+  // inside a sequence (even the one stopped): frames are destroyed after the step.
+  void Cancel(const void* owner, const std::string& name);
   // Destroys every sequence.
   void CancelAll();
   // How many sequences of this owner (and name, when not empty) are running.
@@ -100,8 +103,11 @@ class Sequencer {
     const void* owner;
     std::string name;
     Coroutine co;
+    bool cancelled = false;
   };
+  void EraseFinished();
   std::vector<Entry> entries_;
+  bool resuming_ = false;
   int64_t frame_ = 0;
   double time_ = 0.0;
 };

@@ -16,6 +16,8 @@ void SetLogLevel(LogLevel level);
 // Also append every line to this file (created if missing). Empty path stops it.
 // Returns false, and logs why, when the file cannot be opened.
 bool SetLogFile(const std::string& path);
+// True once a write to the log file failed (full disk): the file was closed.
+bool LogFileFailed();
 // Writes one line: "[level] message". Thread-compatible, not thread-safe.
 void Log(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

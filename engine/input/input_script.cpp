@@ -1,10 +1,10 @@
 #include "engine/input/input_script.h"
 
-#include <fstream>
 #include <locale>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -60,16 +60,16 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Erro
 }
 
 bool InputScript::LoadFile(const std::string& file, Error* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Error e{file, "", "cannot open input script"};
+  // Hours of one event every frame; real scripts are a few kilobytes.
+  constexpr size_t kMaxScriptBytes = 16u << 20;
+  std::string text, why;
+  if (!ReadFile(file, kMaxScriptBytes, text, &why)) {
+    Error e{file, "", "cannot read input script: " + why};
     LOG_ERROR("%s", e.Message().c_str());
     if (error) *error = e;
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return Parse(buffer.str(), file, error);
+  return Parse(text, file, error);
 }
 
 void InputScript::Apply(long long frame, Input& input) {

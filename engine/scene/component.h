@@ -64,6 +64,8 @@ class Component {
 
   // Starts a timed sequence owned by this component; its first step runs now.
   void StartCoroutine(std::string_view name, Coroutine co);
+  // Stops this component's sequences of this name; none of them resumes again.
+  void StopCoroutine(std::string_view name);
   // How many sequences of this name (any name if empty) this component runs.
   int CoroutineCount(std::string_view name = {}) const;
 

@@ -1,10 +1,11 @@
 #include "engine/scene/resources.h"
 
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
@@ -17,6 +18,11 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Far beyond any real content (the deepest file nests 14 levels, the largest is
+// a few kilobytes), and small enough that a hostile file is refused at once.
+constexpr int kMaxJsonDepth = 64;
+constexpr int kMaxChildDepth = 32;
+constexpr size_t kMaxResourceBytes = 4u << 20;
 const char* const kTextExtensions[] = {".csv", ".txt", ".json", "", nullptr};
 const char* const kJsonExtensions[] = {".json", nullptr};
 
@@ -36,6 +42,52 @@ bool SafeResourcePath(std::string_view path) {
   return true;
 }
 
+// Checks a document before it is built: well-formed, numbers in range, nesting
+// bounded. Reports the first fault's byte without exceptions.
+class JsonChecker {
+ public:
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(number_integer_t) { return true; }
+  bool number_unsigned(number_unsigned_t) { return true; }
+  bool number_float(number_float_t, const string_t&) { return true; }
+  bool string(string_t&) { return true; }
+  bool binary(binary_t&) { return true; }
+  bool key(string_t&) { return true; }
+  bool start_object(std::size_t) { return Enter(); }
+  bool end_object() { return Leave(); }
+  bool start_array(std::size_t) { return Enter(); }
+  bool end_array() { return Leave(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+    where = "byte " + std::to_string(position);
+    // "[json.exception.parse_error.101] parse error at ...": keep the words.
+    std::string text = ex.what();
+    if (const size_t close = text.find("] "); close != std::string::npos) text = text.substr(close + 2);
+    what = "malformed JSON (" + text + ")";
+    return false;
+  }
+
+  std::string where, what;
+
+ private:
+  bool Enter() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    what = "malformed JSON (nested deeper than " + std::to_string(kMaxJsonDepth) + " levels)";
+    return false;
+  }
+  bool Leave() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+};
+
 void Fill(Error* error, std::string path, std::string where, std::string what) {
   Error e{std::move(path), std::move(where), std::move(what)};
   LOG_ERROR("%s", e.Message().c_str());
@@ -47,9 +99,15 @@ class Builder {
  public:
   Builder(Resources& resources, Scene& scene) : resources_(resources), scene_(scene) {}
 
-  Object* Build(const json& j, std::string_view source, Object* parent, const std::string& where, int depth) {
+  // `depth` counts template includes, `childDepth` levels of children.
+  Object* Build(const json& j, std::string_view source, Object* parent, const std::string& where, int depth,
+                int childDepth = 0) {
     if (depth > kMaxTemplateDepth) {
       Fail(source, where, "templates nest too deep (a template that includes itself?)");
+      return nullptr;
+    }
+    if (childDepth > kMaxChildDepth) {
+      Fail(source, where, "children nest deeper than " + std::to_string(kMaxChildDepth) + " levels");
       return nullptr;
     }
     if (!j.is_object()) {
@@ -77,7 +135,7 @@ class Builder {
       }
       // Faults inside the inner template name the chain that led there.
       including_.push_back(inner);
-      object = Build(*t, std::string(source) + " > " + inner, parent, "object", depth + 1);
+      object = Build(*t, std::string(source) + " > " + inner, parent, "object", depth + 1, childDepth);
       including_.pop_back();
       if (!object) return nullptr;
     } else {
@@ -126,7 +184,12 @@ class Builder {
       if (!children->is_array()) {
         Fail(source, here, "field 'children': expected a list");
       } else {
-        for (const json& child : *children) Build(child, source, object, here + " child", depth);
+        for (const json& child : *children) {
+          if (!Build(child, source, object, here + " child", depth, childDepth + 1) &&
+              childDepth + 1 > kMaxChildDepth) {
+            break;  // one report for a runaway nest, not one per sibling
+          }
+        }
       }
     }
     return object;
@@ -223,8 +286,8 @@ bool Resources::ResolveFile(std::string_view path, const char* const* extensions
   }
   for (const char* const* ext = extensions; *ext; ++ext) {
     const std::string candidate = root_ + "/" + std::string(path) + *ext;
-    std::ifstream in(candidate, std::ios::binary);
-    if (in.good()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) {
       file = candidate;
       return true;
     }
@@ -236,35 +299,30 @@ bool Resources::ResolveFile(std::string_view path, const char* const* extensions
 bool Resources::LoadText(std::string_view path, std::string& out, Error* error) const {
   std::string file;
   if (!ResolveFile(path, kTextExtensions, file, error)) return false;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    Fill(error, std::string(path), "", "cannot read " + file);
+  std::string why;
+  if (!ReadFile(file, kMaxResourceBytes, out, &why)) {
+    Fill(error, std::string(path), "", file + " " + why);
     return false;
   }
-  out = buffer.str();
   return true;
 }
 
 const json* Resources::LoadJson(std::string_view path, Error* error) {
   if (auto it = json_.find(path); it != json_.end()) return &it->second;
-  std::string file;
+  std::string file, text, why;
   if (!ResolveFile(path, kJsonExtensions, file, error)) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  json parsed = json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (!ReadFile(file, kMaxResourceBytes, text, &why)) {
+    Fill(error, std::string(path), "", file + " " + why);
+    return nullptr;
+  }
+  JsonChecker checker;
+  if (!json::sax_parse(text, &checker, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true)) {
+    Fill(error, std::string(path), checker.where, checker.what.empty() ? "malformed JSON" : checker.what);
+    return nullptr;
+  }
+  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (parsed.is_discarded()) {
-    // Parse again with exceptions off but a position: nlohmann reports it only
-    // through its exception, which stays inside this function.
-    std::string where = "not valid JSON";
-    try {
-      std::ifstream again(file, std::ios::binary);
-      const json unused = json::parse(again, nullptr, true, true);
-      (void)unused;
-    } catch (const json::parse_error& e) {
-      where = "byte " + std::to_string(e.byte);
-    }
-    Fill(error, std::string(path), where, "malformed JSON");
+    Fill(error, std::string(path), "", "malformed JSON");
     return nullptr;
   }
   return &json_.emplace(std::string(path), std::move(parsed)).first->second;

@@ -21,6 +21,10 @@ void Component::StartCoroutine(std::string_view name, Coroutine co) {
   GetScene().Sequences().Start(this, std::string(name), std::move(co));
 }
 
+void Component::StopCoroutine(std::string_view name) {
+  GetScene().Sequences().Cancel(this, std::string(name));
+}
+
 int Component::CoroutineCount(std::string_view name) const {
   return object_->GetScene().Sequences().Count(this, std::string(name));
 }

@@ -25,6 +25,7 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/core/random.h"
+#include "engine/scene/component_ref.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/object.h"
 
@@ -63,6 +64,11 @@ class Scene {
   void Clear();
   // The live object of a handle, or null once it is removed.
   Object* Resolve(ObjectHandle handle) const;
+  // The component of a reference while its object lives, or null.
+  template <class T>
+  T* Resolve(const ComponentRef<T>& ref) const {
+    return Resolve(ref.object_) ? ref.component_ : nullptr;
+  }
   // The first object with this name, depth first through the roots in order.
   Object* Find(std::string_view name) const;
   // An object by path from a root: "Road/Obstruction".

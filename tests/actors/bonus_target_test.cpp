@@ -118,7 +118,7 @@ TEST(BonusTarget, ContactsCountOnceAndOnlyTheFirstMatters) {
     engine::BoxCollider* box = target.GetComponent<engine::BoxCollider>();
     ASSERT_NE(rb, nullptr);
     ASSERT_NE(box, nullptr);
-    engine::Animator* anime = script->anime.Get(game->Scene());
+    engine::Animator* anime = game->Scene().Resolve(script->anime);
     ASSERT_NE(anime, nullptr);
     if (c.hold) {
       game->H().PointerDown();

@@ -63,7 +63,7 @@ TEST_F(RunnerTest, ShowsOnlyTheChosenSkin) {
       EXPECT_EQ(p.GetObject().FindChild(name)->ActiveSelf(), i == skin) << name;
     }
     EXPECT_EQ(p.Body()->Name(), "Skin0" + std::to_string(skin));
-    EXPECT_NE(p.animator.Get(harness_->GetScene()), nullptr);
+    EXPECT_NE(harness_->GetScene().Resolve(p.animator), nullptr);
   }
 }
 

@@ -172,7 +172,7 @@ TEST(ChaserSkin, SpeedAndFigureByStageNumber) {
     const engine::Object* body = scene.Resolve(chaser->body);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->Name(), "Skin0" + std::to_string(c.figure));
-    engine::Animator* animator = chaser->animator.Get(scene);
+    engine::Animator* animator = scene.Resolve(chaser->animator);
     ASSERT_EQ(animator, body->GetComponent<engine::Animator>());
     h.Step();
     EXPECT_EQ(animator->CurrentState(), "Idle");
@@ -233,7 +233,7 @@ TEST(ChaserAttack, SpinAttackFlagForOneFrameThenTheRunnerIsThrown) {
   SetX(*chaser, X(*game.Runner()) - 0.8f);
   ASSERT_TRUE(game.H().StepUntil([&] { return chaser->status == REAPER_STATUS::IS_GAME_OVER; }, 5));
   engine::Object* skin = game.Scene().Resolve(chaser->body);
-  engine::Animator* animator = chaser->animator.Get(game.Scene());
+  engine::Animator* animator = game.Scene().Resolve(chaser->animator);
   ASSERT_NE(animator, nullptr);
   ContReaperAnimation* landing = skin->GetComponent<ContReaperAnimation>();
   ASSERT_NE(landing, nullptr);
@@ -263,7 +263,7 @@ TEST(ChaserAttack, SpinAttackFlagForOneFrameThenTheRunnerIsThrown) {
   EXPECT_LT(std::fabs(bladeYaw), 20.0f) << "the blade points at the runner";
   EXPECT_EQ(rb->Constraints(), engine::Freeze::None);
   EXPECT_FALSE(runnerAnimator->Enabled());
-  EXPECT_EQ(landing->playerScript.Get(game.Scene()), game.Runner());
+  EXPECT_EQ(game.Scene().Resolve(landing->playerScript), game.Runner());
   EXPECT_EQ(animator->CurrentState(), "Idle") << "back to idle after the spin";
 }
 
@@ -288,7 +288,7 @@ TEST(ChaserAttack, TheLandingWaitsForARunner) {
   h.Step();
   EXPECT_EQ(landing->CoroutineCount("CoroutineSearchPlayer"), 0);
   ContPlayer* script = runner->GetComponent<ContPlayer>();
-  EXPECT_EQ(landing->playerScript.Get(scene), script);
+  EXPECT_EQ(scene.Resolve(landing->playerScript), script);
   EXPECT_TRUE(script->Body()->GetComponent<engine::RigidBody>()->UseGravity()) << "the runner was thrown";
 }
 

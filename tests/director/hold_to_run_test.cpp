@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Director().skinSelector.Get(game.Scene()); }
+engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 float MaskScale(GameFixture& game) {
   return game.Scene().Resolve(game.Director().abilityTs)->LocalScale().y;
@@ -24,7 +24,7 @@ float MaskScale(GameFixture& game) {
 float WorldRate(GameFixture& game) {
   GameMain& d = game.Director();
   const float rate = game.Chaser()->timeRate;
-  for (const auto& ref : d.obstructionScript) EXPECT_EQ(ref.Get(game.Scene())->timeRate, rate);
+  for (const auto& ref : d.obstructionScript) EXPECT_EQ(game.Scene().Resolve(ref)->timeRate, rate);
   return rate;
 }
 
@@ -167,12 +167,12 @@ TEST(HoldToRun, AStopSkinFreezesTheWorld) {
   // The obstacles' moving parts stand still while the runner runs.
   std::vector<glm::vec3> before;
   for (const auto& ref : d.obstructionScript) {
-    before.push_back(game.Scene().Resolve(ref.Get(game.Scene())->body)->Position());
+    before.push_back(game.Scene().Resolve(game.Scene().Resolve(ref)->body)->Position());
   }
   const float chaserX = game.Chaser()->GetObject().Position().x;
   game.Step(20);
   for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(game.Scene().Resolve(d.obstructionScript[i].Get(game.Scene())->body)->Position(), before[i]) << i;
+    EXPECT_EQ(game.Scene().Resolve(game.Scene().Resolve(d.obstructionScript[i])->body)->Position(), before[i]) << i;
   }
   EXPECT_EQ(game.Chaser()->GetObject().Position().x, chaserX);
 }
@@ -271,6 +271,52 @@ TEST(HoldToRun, BonusStageAttacks) {
   game.Step();
   EXPECT_FALSE(d.f_Attack);
   EXPECT_EQ(d.combo, 2);  // a bonus release leaves the combo alone
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A press and release inside one frame (a quick tap) must leave nothing running.
+TEST(HoldToRun, ATapWithinOneFrameStopsAgain) {
+  for (const bool bonus : {false, true}) {
+    SCOPED_TRACE(bonus ? "bonus" : "normal");
+    GameFixture game(StageTwo());
+    ASSERT_TRUE(game.StartRun());
+    GameMain& d = game.Director();
+    d.f_BonusStage = bonus;  // the attack branch reads only this flag
+    game.Step(5);
+    game.H().Tap();
+    game.Step();
+    EXPECT_FALSE(d.f_Run);
+    EXPECT_FALSE(d.f_Attack);
+    EXPECT_FALSE(game.Runner()->f_Run);
+    EXPECT_FALSE(game.Camera()->f_TimeStop);
+    EXPECT_EQ(WorldRate(game), 1.0f);
+    // With no finger down the gauge refills and the runner stands.
+    d.abilityTime = 50.0f;
+    const float x = game.Runner()->GetObject().Position().x;
+    game.Step(3);
+    EXPECT_GT(d.abilityTime, 50.0f);
+    if (!bonus) {
+      EXPECT_EQ(game.Runner()->GetObject().Position().x, x);
+    }
+  }
+}
+
+// A release and a new press inside one frame: the finger is down again and runs.
+TEST(HoldToRun, ReleaseAndPressWithinOneFrameKeepsRunning) {
+  GameFixture game(StageTwo());
+  ASSERT_TRUE(game.StartRun());
+  game.H().PointerDown();
+  game.Step(3);
+  game.H().PointerUp();
+  game.H().PointerDown();
+  game.Step();
+  EXPECT_TRUE(game.Director().f_Run);
+  EXPECT_EQ(WorldRate(game), 0.25f);
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ TEST(StagePlacement, NormalStageObjectsStandAtSevenWithTheirParameters) {
     EXPECT_EQ(o->Parent(), road);
     EXPECT_EQ(o->Position(), placed[i].at) << i;
   }
-  const ContObstruction* swing = d.obstructionScript[0].Get(game.Scene());
-  const ContObstruction* jump = d.obstructionScript[1].Get(game.Scene());
+  const ContObstruction* swing = game.Scene().Resolve(d.obstructionScript[0]);
+  const ContObstruction* jump = game.Scene().Resolve(d.obstructionScript[1]);
   ASSERT_TRUE(swing && jump);
   EXPECT_EQ(swing->start, 0.5f);
   EXPECT_EQ(swing->param1, 1.25f);
@@ -228,6 +228,8 @@ TEST_P(BrokenContent, IsReportedAndTheTitleComesBack) {
     game.Step();
     EXPECT_EQ(game.Status(), GAME_STATUS::IS_TITLE);
     EXPECT_TRUE(log.Contains(c.expectedLog)) << log.Text();
+    // The countdown is stopped with the stage: a second START starts it afresh.
+    EXPECT_EQ(game.Director().CoroutineCount("CoroutineGameStart"), 0);
     game.Step();
     // Nothing placed survives; a new runner and chaser wait on the title.
     EXPECT_TRUE(game.Scene().FindPath("Road/Obstruction")->Children().empty());

@@ -161,6 +161,29 @@ TEST(ParseBonusTableTest, ReadsOnlyDistanceAndName) {
   EXPECT_EQ(error.where, "line 2, field 2 (name)");
 }
 
+// A table far longer than any real one is refused, not placed for minutes;
+// the longest allowed one still reads.
+TEST(ParseStageTableTest, RefusesTablesBeyondTheRowLimit) {
+  for (const size_t rows : {kMaxStageRows, kMaxStageRows + 1}) {
+    std::string normal = "h\n", bonus = "h\n";
+    for (size_t i = 1; i < rows; ++i) {
+      normal += "10,obs_swing,0,1,45,0\n";
+      bonus += "10,target\n";
+    }
+    normal += "90,obs_goal,0,0,0,0\n";
+    bonus += "90,obs_goal\n";
+    std::vector<StageRow> parsed;
+    engine::Error error;
+    const bool fits = rows <= kMaxStageRows;
+    EXPECT_EQ(ParseStageTable(ReadStageTable(normal), "Csv/T", parsed, &error), fits) << rows;
+    EXPECT_EQ(parsed.size(), fits ? rows : 0u);
+    EXPECT_EQ(ParseBonusTable(ReadStageTable(bonus), "Csv/B", parsed, &error), fits) << rows;
+    if (!fits) {
+      EXPECT_NE(error.Message().find("at most 1000"), std::string::npos) << error.Message();
+    }
+  }
+}
+
 TEST(StageRulesTest, TableChoice) {
   engine::Random random(7);
   const struct {

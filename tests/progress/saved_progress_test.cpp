@@ -36,7 +36,7 @@ bool HapticOffShown(GameMain& d) {
   return o && o->ActiveSelf();
 }
 
-const engine::SkinCarousel& Carousel(GameMain& d) { return *d.skinSelector.Get(d.GetScene()); }
+const engine::SkinCarousel& Carousel(GameMain& d) { return *d.GetScene().Resolve(d.skinSelector); }
 
 // A data folder that outlives the games run on it.
 class DataFolder {

@@ -31,7 +31,7 @@ std::string SkinName(int n) {
 TEST(SkinRecords, MakeRealChoices) {
   GameFixture game;
   game.Step();
-  const engine::SkinCarousel* carousel = game.Director().skinSelector.Get(game.Scene());
+  const engine::SkinCarousel* carousel = game.Scene().Resolve(game.Director().skinSelector);
   ASSERT_NE(carousel, nullptr);
   const auto& items = carousel->items;
   ASSERT_EQ(items.size(), static_cast<size_t>(GameMain::SKIN_MAX));

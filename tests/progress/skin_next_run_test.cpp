@@ -25,7 +25,7 @@ struct LevelValues {
 constexpr LevelValues kLevels[] = {
     {0.1f, 0.5f, 1.0f}, {0.125f, 0.45f, 0.9f}, {0.15f, 0.4f, 0.8f}, {0.175f, 0.35f, 0.7f}, {0.2f, 0.3f, 0.6f}};
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Director().skinSelector.Get(game.Scene()); }
+engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 // Buys (when locked) and chooses skin n in the shop, then goes back to the title.
 void BuyAndChoose(GameFixture& game, int n) {

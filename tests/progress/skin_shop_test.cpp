@@ -20,7 +20,7 @@ namespace {
 constexpr int kSpeedStar0 = 21;    // IMAGE_SPEED_STAR00
 constexpr int kAbilityStar0 = 26;  // IMAGE_ABILITY_STAR00
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Director().skinSelector.Get(game.Scene()); }
+engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 bool Shown(GameMain& d, int slot) {
   const engine::Object* o = d.Ui(slot);
@@ -416,8 +416,8 @@ TEST(SkinShopConfirmation, RemovesTheKeptCarouselAndStartsTheGameAgain) {
   int carousels = 0;
   for (const engine::Object* root : game.Scene().Roots()) carousels += root->Name() == "SkinSelecter" ? 1 : 0;
   EXPECT_EQ(carousels, 1);
-  ASSERT_NE(game.Director().skinSelector.Get(game.Scene()), nullptr);
-  EXPECT_EQ(&game.Director().skinSelector.Get(game.Scene())->GetObject(),
+  ASSERT_NE(game.Scene().Resolve(game.Director().skinSelector), nullptr);
+  EXPECT_EQ(&game.Scene().Resolve(game.Director().skinSelector)->GetObject(),
             game.Scene().Resolve(game.Director().skinSelecter));
 }
 

@@ -33,7 +33,7 @@ class AdPolicyTest : public ::testing::Test {
   }
   engine::AdService& Service() { return engine::EnsureAdService(game_->Scene()); }
   GameMain& D() { return game_->Director(); }
-  ContAdMob& Ads() { return *D().adScript.Get(game_->Scene()); }
+  ContAdMob& Ads() { return *game_->Scene().Resolve(D().adScript); }
   bool InterstitialShown() {
     return !Service().Showing().IsNull() && Service().FormatOf(Service().Showing()) == AdFormat::Interstitial;
   }

@@ -57,9 +57,9 @@ GameMain& GameFixture::Director() {
 
 GAME_STATUS GameFixture::Status() { return Director().status; }
 
-ContPlayer* GameFixture::Runner() { return Director().playerScript.Get(Scene()); }
-ContReaper* GameFixture::Chaser() { return Director().reaperScript.Get(Scene()); }
-ContCamera* GameFixture::Camera() { return Director().cameraScript.Get(Scene()); }
+ContPlayer* GameFixture::Runner() { return Scene().Resolve(Director().playerScript); }
+ContReaper* GameFixture::Chaser() { return Scene().Resolve(Director().reaperScript); }
+ContCamera* GameFixture::Camera() { return Scene().Resolve(Director().cameraScript); }
 
 bool GameFixture::StepUntilStatus(GAME_STATUS status, int maxFrames) {
   return harness_->StepUntil([&] { return Status() == status; }, maxFrames);

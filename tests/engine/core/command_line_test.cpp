@@ -44,6 +44,9 @@ TEST(CommandLineTest, BadOptionsSayWhich) {
       {{"--screenshot", "x:/a.png"}, "--screenshot: bad value"},
       {{"--nope"}, "unknown option --nope"},
       {{"stray"}, "unexpected argument 'stray'"},
+      {{"--frames", "0"}, "--frames: bad value '0'"},
+      {{"--headless=no"}, "--headless takes no value (found 'no')"},
+      {{"--fullscreen=0"}, "--fullscreen takes no value"},
   };
   for (const Case& c : cases) {
     engine::EngineSettings s;

@@ -107,4 +107,53 @@ TEST(CoroutineTest, SeveralOfTheSameNameRunAtOnce) {
   EXPECT_EQ(b, 2);
 }
 
+// Stopping by name: only that owner's sequences of that name, never resumed
+// again, their frames destroyed; also from inside a running step.
+TEST(CoroutineTest, CancelByNameStopsOnlyThoseAndWorksFromInsideAStep) {
+  struct Alive {
+    int& count;
+    explicit Alive(int& c) : count(c) { ++count; }
+    ~Alive() { --count; }
+  };
+  auto counting = [](int& steps, int& alive) -> Coroutine {
+    const Alive a(alive);
+    for (;;) {
+      ++steps;
+      co_await WaitFrame();
+    }
+  };
+  Clock clock;
+  int owner = 0, other = 0;
+  int mine = 0, otherName = 0, otherOwner = 0, alive = 0;
+  clock.seq.Start(&owner, "CoroutineCount", counting(mine, alive));
+  clock.seq.Start(&owner, "CoroutineOther", counting(otherName, alive));
+  clock.seq.Start(&other, "CoroutineCount", counting(otherOwner, alive));
+  ASSERT_EQ(alive, 3);
+  clock.seq.Cancel(&owner, "CoroutineCount");
+  EXPECT_EQ(alive, 2);
+  EXPECT_EQ(clock.seq.Count(&owner, "CoroutineCount"), 0);
+  clock.Frame();
+  EXPECT_EQ(mine, 1);
+  EXPECT_EQ(otherName, 2);
+  EXPECT_EQ(otherOwner, 2);
+
+  // A step that stops itself and a sibling: neither resumes, both go at the end of the frame.
+  int self = 0;
+  clock.seq.Start(&owner, "CoroutineSelf", [](Clock& c, int& steps, int* o) -> Coroutine {
+    for (;;) {
+      co_await WaitFrame();
+      ++steps;
+      c.seq.Cancel(o, "CoroutineSelf");
+      c.seq.Cancel(o, "CoroutineOther");
+    }
+  }(clock, self, &owner));
+  clock.Frame();
+  EXPECT_EQ(self, 1);
+  EXPECT_EQ(alive, 1);  // only the other owner's counter is left
+  EXPECT_EQ(clock.seq.Count(), 1);
+  clock.Frame();
+  EXPECT_EQ(self, 1);
+  EXPECT_EQ(otherOwner, 4);
+}
+
 }  // namespace

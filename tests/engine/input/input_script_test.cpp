@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/testing/harness.h"
 
 namespace {
 
@@ -72,6 +75,32 @@ TEST(InputScriptTest, MalformedLinesNameTheLine) {
     EXPECT_EQ(error.where, c[1]) << c[0];
     EXPECT_EQ(error.path, "script.txt");
   }
+}
+
+// Files that are no script: a clear error each, no hang, no exhausted memory.
+TEST(InputScriptTest, LoadFileRefusesFoldersEndlessDevicesAndMissingFiles) {
+  const std::string folder = engine::MakeTempFolder("stillstep-script-");
+  ASSERT_FALSE(folder.empty());
+  const std::string good = folder + "/good.txt";
+  std::ofstream(good) << "3 down\n9 up\n";
+  const struct {
+    std::string path;
+    const char* expect;
+  } cases[] = {
+      {folder, "is a folder"},
+      {"/dev/zero", "larger than"},
+      {folder + "/missing.txt", "No such file"},
+  };
+  for (const auto& c : cases) {
+    engine::InputScript script;
+    engine::Error error;
+    EXPECT_FALSE(script.LoadFile(c.path, &error)) << c.path;
+    EXPECT_EQ(error.path, c.path);
+    EXPECT_NE(error.Message().find(c.expect), std::string::npos) << error.Message();
+  }
+  engine::InputScript script;
+  EXPECT_TRUE(script.LoadFile(good, nullptr));
+  engine::RemoveFolder(folder);
 }
 
 }  // namespace

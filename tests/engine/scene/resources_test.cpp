@@ -132,6 +132,64 @@ TEST_F(ResourcesTest, ErrorsNameThePathAndTheFieldAndBuildNothing) {
   }
 }
 
+// Hostile content: every fault is an error naming the file, never a crash,
+// an exception or a stack overflow, and nothing is built.
+TEST_F(ResourcesTest, HostileDocumentsAreRefusedWithAReason) {
+  // Children nested `levels` deep inside one object, ending in `leaf`.
+  auto nestedChildren = [](int levels, const std::string& leaf) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({ "name": "L", "children": [ )";
+    text += leaf;
+    for (int i = 0; i < levels; ++i) text += " ] }";
+    return text;
+  };
+  // Three templates of 12 levels each, including one another: 36 levels in all.
+  Write("Prefab/Chain2.json", nestedChildren(12, R"({ "name": "End" })"));
+  Write("Prefab/Chain1.json", nestedChildren(12, R"({ "template": "Prefab/Chain2" })"));
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expectInMessage;
+  };
+  const Case cases[] = {
+      {"HugeNumber", R"({ "name": "X", "position": [1e999, 0, 0] })", "byte"},
+      {"HugeNegative", R"({ "name": "X", "scale": -1e999 })", "malformed JSON"},
+      {"DeepArrays", std::string(200000, '[') + std::string(200000, ']'), "nested deeper than"},
+      {"DeepChildren", nestedChildren(40, R"({ "name": "Leaf" })"), "nested deeper than"},
+      {"DeepTemplateChildren", nestedChildren(12, R"({ "template": "Prefab/Chain1" })"), "children nest deeper"},
+      {"TooLarge", R"({ "name": ")" + std::string(5u << 20, 'x') + R"(" })", "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("Prefab/") + c.name;
+    Write(path + ".json", c.text);
+    engine::Scene scene;
+    engine::Resources res(root_);
+    Error error;
+    EXPECT_EQ(res.Instantiate(scene, path, nullptr, &error), nullptr);
+    EXPECT_NE(error.Message().find(path), std::string::npos) << error.Message();
+    EXPECT_NE(error.Message().find(c.expectInMessage), std::string::npos) << error.Message();
+    scene.Frame(1.0f / 60);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+  }
+  // Within the limits the same shapes build.
+  Write("Prefab/Shallow.json", nestedChildren(20, R"({ "name": "Leaf" })"));
+  engine::Scene scene;
+  engine::Resources res(root_);
+  Object* top = res.Instantiate(scene, "Prefab/Shallow");
+  ASSERT_NE(top, nullptr);
+  EXPECT_NE(scene.Find("Leaf"), nullptr);
+}
+
+TEST_F(ResourcesTest, AFolderIsNotAResource) {
+  std::filesystem::create_directories(std::filesystem::path(root_) / "Csv" / "Stage01.csv");
+  engine::Resources res(root_);
+  std::string text;
+  Error error;
+  EXPECT_FALSE(res.LoadText("Csv/Stage01", text, &error));
+  EXPECT_NE(error.Message().find("no such resource"), std::string::npos) << error.Message();
+}
+
 TEST_F(ResourcesTest, MissingAndUnsafePathsAreErrors) {
   engine::Scene scene;
   engine::Resources res(root_);
