@@ -174,7 +174,7 @@ void AttachGame(engine::Engine& engine, const GameSettings& settings) {
                            {"stage", director->stageNum},
                            {"gauge", director->abilityTime}};
     if (const engine::Object* player = scene.Resolve(director->player)) live["runnerX"] = player->Position().x;
-    if (const ContReaper* reaper = director->reaperScript.Get(scene)) live["timeRate"] = reaper->timeRate;
+    if (const ContReaper* reaper = scene.Resolve(director->reaperScript)) live["timeRate"] = reaper->timeRate;
     if (engine::Store* store = engine.GetStore()) live["savedStage"] = store->GetInt("STAGE", 0);
     status["live"] = std::move(live);
   });
