@@ -8,7 +8,9 @@
 //   failed      the failure message shown, or null
 //   notices     the notices shown, in order
 //   status()    the game's status (JSON of the report so far and live values)
-// Arguments for the game may be given in the address: ?arg=--stage&arg=30.
+//   quality     the automatic quality step: {scale, steps: [{frame, fps, scale}]}
+// Arguments for the game may be given in the address: ?arg=--stage&arg=30;
+// ?quality=full keeps the full resolution whatever the frame rate.
 'use strict';
 
 (function() {
@@ -27,6 +29,44 @@
     if (typeof Module === 'undefined' || !Module.calledRun || !Module._StillstepStatus) return null;
     return JSON.parse(UTF8ToString(Module._StillstepStatus()));
   };
+
+  // Automatic quality: a device too slow for the game's 60 frames per second
+  // draws fewer pixels. Over each 120 frames after the first 60, below 50
+  // frames per second, the canvas's pixels per CSS pixel drop a step (the
+  // device's ratio times 1, 0.75, then 0.5); the browser scales the picture
+  // up. It never steps back up, so it cannot swing. SDL sizes the canvas from
+  // devicePixelRatio on each resize, so the page answers that with the step.
+  var quality = markers.quality = {scale: 1, steps: []};
+  var QUALITY_SCALES = [1, 0.75, 0.5];
+  var autoQuality = !/[?&]quality=full(&|$)/.test(location.search);
+  var deviceRatio = window.devicePixelRatio || 1;
+  try {
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true,
+      get: function() { return deviceRatio * quality.scale; },
+    });
+  } catch (e) {
+    autoQuality = false;
+  }
+  var windowStart = null;
+  function watchFrameRate(frame) {
+    if (!autoQuality || frame < 60) return;
+    var now = performance.now();
+    if (windowStart === null) {
+      windowStart = {frame: frame, time: now};
+      return;
+    }
+    if (frame - windowStart.frame < 120) return;
+    var fps = 1000 * (frame - windowStart.frame) / (now - windowStart.time);
+    windowStart = {frame: frame, time: now};
+    var next = QUALITY_SCALES.indexOf(quality.scale) + 1;
+    if (fps >= 50 || next >= QUALITY_SCALES.length) return;
+    quality.scale = QUALITY_SCALES[next];
+    quality.steps.push({frame: frame, fps: Math.round(fps * 10) / 10, scale: quality.scale});
+    console.log('quality: ' + fps.toFixed(1) + ' frames per second; drawing at ' + quality.scale +
+                ' of the device pixel ratio');
+    window.dispatchEvent(new Event('resize'));
+  }
 
   function fail(text) {
     if (markers.failed) return;
@@ -167,6 +207,7 @@
       },
     };
     markers.onFrame = function(frame) {
+      watchFrameRate(frame);
       if (!markers.loaded) {
         markers.loaded = true;
         markers.firstFrameMs = performance.now();  // since navigation started

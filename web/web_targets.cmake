@@ -40,11 +40,16 @@ target_link_options(stillstep PRIVATE ${web_common_link}
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/res"
   "SHELL:--preload-file ${web_font}@${font_file}")
 set_property(TARGET stillstep APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js" "${web_font}")
-# The page and its script beside the program.
-add_custom_command(TARGET stillstep POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy "${web_dir}/index.html" "${web_dir}/page.js" "${web_dir}/page.css"
-          "$<TARGET_FILE_DIR:stillstep>/"
-  VERBATIM)
+# The page and its script beside the program, copied again whenever they change.
+set(page_files)
+foreach(name index.html page.js page.css)
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${web_dir}/${name}" "${CMAKE_BINARY_DIR}/${name}"
+    DEPENDS "${web_dir}/${name}"
+    VERBATIM)
+  list(APPEND page_files "${CMAKE_BINARY_DIR}/${name}")
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${page_files})
 
 add_executable(stillstep_node app/main.cpp)
 target_link_libraries(stillstep_node PRIVATE game SDL2::SDL2)
