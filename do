@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
   libsqlite3-dev sqlite3 libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14)
+  libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14
+  dpkg-dev desktop-file-utils)
 
 # The browser build's extras: emcc, a browser for its tests, Debian's source
 # tools (the libraries are built from source packages), tcl for SQLite's
@@ -120,6 +121,15 @@ cmd_web_serve() {
   exec node web/serve.mjs "$WEB_DIR" "$port" "${STILLSTEP_SERVE_HOST:-127.0.0.1}"
 }
 
+# The Debian package of a Release build: build-release/stillstep_<version>_<arch>.deb.
+cmd_package() {
+  cmd_setup
+  configure Release build-release
+  cmake --build build-release -j"$JOBS" --target stillstep stillstep_icon
+  (cd build-release && cpack -G DEB >/dev/null)
+  ls build-release/stillstep_*.deb
+}
+
 cmd_bench() {
   cmd_setup
   configure Release build-release
@@ -168,9 +178,10 @@ case "${1:-}" in
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
   test-clang) shift; cmd_test_clang "$@" ;;
+  package) shift; cmd_package "$@" ;;
   bench) shift; cmd_bench "$@" ;;
   fuzz) shift; cmd_fuzz "$@" ;;
   web) shift; cmd_web "$@" ;;
   web-serve) shift; cmd_web_serve "$@" ;;
-  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|bench [benchmark args]|fuzz [seconds]|web|web-serve [PORT]" >&2; exit 2 ;;
+  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|package|bench [benchmark args]|fuzz [seconds]|web|web-serve [PORT]" >&2; exit 2 ;;
 esac

@@ -201,6 +201,7 @@ engine::Coroutine ContReaper::CoroutineGameOver() {
   // controllers) sees it in the next frame and enters the spin; its event
   // throws the runner.
   if (engine::Animator* a = GetScene().Resolve(animator)) a->SetBool("Spin Attack", true);
+  if (GameMain* director = GetScene().Resolve(cbScript)) director->SubPlaySound("spin");
   co_await engine::WaitFrame();
   if (engine::Animator* a = GetScene().Resolve(animator)) a->SetBool("Spin Attack", false);
 }

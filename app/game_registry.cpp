@@ -26,6 +26,7 @@
 #include "engine/store/store.h"
 #include "obstacles/obstacle_components.h"
 #include "services/cont_ad_mob.h"
+#include "services/game_sound.h"
 #include "services/haptic.h"
 #include "services/service_components.h"
 #include "services/service_config.h"
@@ -62,6 +63,9 @@ void RegisterGameComponents() {
   r.Register<Haptic>("Haptic");
   r.Register<ComfortSettings>("ComfortSettings");
   r.Register<PlayHints>("PlayHints");
+  r.Register<GameSound>("GameSound")
+      .Operation("PushSoundButton", &GameSound::PushSoundButton)
+      .Operation("PushMusicButton", &GameSound::PushMusicButton);
   RegisterObstacleComponents();
   RegisterServiceGameComponents();
 }

@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
   engine::EngineSettings settings;
+  // Installed, the content is share/stillstep/ beside bin/ (see CMakeLists.txt).
+  settings.contentName = "stillstep";
   game::GameSettings gameSettings;
   engine::CommandLine cl;
   engine::AddEngineOptions(cl, settings);

@@ -13,6 +13,7 @@
 #include "engine/store/store.h"
 #include "services/cont_ad_mob.h"
 #include "services/fade_manager.h"
+#include "services/game_sound.h"
 #include "services/haptic.h"
 #include "services/local_push_notification.h"
 #include "services/network_reachability.h"
@@ -109,6 +110,12 @@ void GameMain::EnterStatus(GAME_STATUS s) {
 
 void GameMain::TriggerHaptic(const char* kind) {
   if (Haptic* h = GetScene().Resolve(hapticScript)) h->TriggerHaptic(kind);
+}
+
+GameSound* GameMain::Sound() const { return GetObject().GetComponent<GameSound>(); }
+
+void GameMain::SubPlaySound(const char* name) {
+  if (GameSound* s = Sound()) s->Play(name);
 }
 
 // --- States -------------------------------------------------------------------
@@ -233,6 +240,12 @@ void GameMain::ContGameClear(bool init, bool cont, bool chk) {
     SubEnableCanvas(CANVAS_NAME::IS_GAME_MAIN, false);
     SubEnableCanvas(CANVAS_NAME::IS_RESULT, true);
     SubPlayCanvasAnimation(CANVAS_NAME::IS_RESULT, f_Perfect ? "Result UI Animation Perfect" : "Result UI Animation");
+    if (GameSound* s = Sound()) {
+      // The fanfare follows the window in; the stamp lands with its scale-in.
+      s->Play("goal");
+      s->Play("clear", 1.0f, 1.0f, 0.5f);
+      if (f_Perfect) s->Play("stamp", 1.0f, 1.0f, 0.95f);
+    }
     SubSetResultWindowText(true);
     SubContTimeStopMode(false);
     SubSpawnPopper();
@@ -262,12 +275,14 @@ void GameMain::ContGameClear(bool init, bool cont, bool chk) {
       ContAdMob* ads = GetScene().Resolve(adScript);
       if (ads && ads->SubCheckRewardSuccess()) {
         bonusClaim = 4 * claim;
+        SubPlaySound("reward");
         StartCoroutine("CoroutineGetCoin", CoroutineGetCoin());
       } else if (ads && ads->SubCheckRewardFailed()) {
         bonusClaim = 0;
         StartCoroutine("CoroutineGetCoin", CoroutineGetCoin());
       } else if (f_RewardsFail) {
         bonusClaim = 4 * claim;
+        SubPlaySound("reward");
         StartCoroutine("CoroutineGetCoin", CoroutineGetCoin());
       }
     } else if (f_PushNoThanksButton) {
@@ -293,6 +308,10 @@ void GameMain::ContGameOver(bool init, bool cont, bool chk) {
     SubEnableCanvas(CANVAS_NAME::IS_GAME_MAIN, false);
     SubEnableCanvas(CANVAS_NAME::IS_RESULT, true);
     SubPlayCanvasAnimation(CANVAS_NAME::IS_RESULT, "Result UI Animation2");
+    if (GameSound* s = Sound()) {
+      s->Play("catch");
+      s->Play("over", 1.0f, 1.0f, 0.6f);
+    }
     SubContTimeStopMode(false);
     combo = 0;
     SubSetResultWindowText(false);
@@ -318,6 +337,7 @@ void GameMain::ContGameOver(bool init, bool cont, bool chk) {
 void GameMain::SubSetPlayerFailFlag(bool f) {
   f_PlayerFail = f;
   f_Perfect = false;
+  SubPlaySound("hit");
   SubStartFailText();
   TriggerHaptic("selection");
 }
@@ -339,6 +359,7 @@ void GameMain::SubResetCombo() {
 
 void GameMain::SubActiveEvaluationText() {
   if (!f_Run && !f_Attack) return;
+  if (f_BonusStage) SubPlaySound("target_hit");
   SubStartEvaluationText();
   TriggerHaptic("selection");
 }

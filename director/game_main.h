@@ -48,6 +48,7 @@ class ContReaper;
 class ContCamera;
 class ContObstruction;
 class ContAdMob;
+class GameSound;
 class Haptic;
 
 // What a finished run came to, for the run report.
@@ -148,6 +149,8 @@ class GameMain : public engine::Component {
   void SubSetGameClearFlag(bool f);
   void SubResetCombo();
   void SubActiveEvaluationText();
+  // Plays one effect of the soundscape (GameSound beside the director), if any.
+  void SubPlaySound(const char* name);
 
   // --- Buttons -----------------------------------------------------------
   void PushStartButton();
@@ -248,6 +251,7 @@ class GameMain : public engine::Component {
   engine::Coroutine CoroutineRemoveAfter(engine::ObjectHandle object, float seconds);
 
   void TriggerHaptic(const char* kind);
+  GameSound* Sound() const;  // beside the director, or null
 
   GameObserver* observer_ = nullptr;
   int runStage_ = 0;  // stageNum when the running stage was built, for the report

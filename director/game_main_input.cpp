@@ -58,6 +58,7 @@ void GameMain::SubContScreenTap() {
   };
   if (input.GetPointerDown()) {
     f_Attack = true;
+    SubPlaySound("attack");
     if (runner) runner->SubSetAttackFlag(true);
     if (camera) camera->SubSetAttackFlag(true);
     TriggerHaptic("selection");

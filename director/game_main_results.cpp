@@ -18,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
+#include "services/game_sound.h"
 
 namespace game {
 
@@ -83,11 +84,13 @@ void GameMain::SubStartEvaluationText() {
     }
     PlayFromFirstPose(copy, "Evaluation Text Animation");
   }
+  if (GameSound* s = Sound()) s->PlayNearPass(combo);
   ++evaluation[combo];
   if (combo + 1 <= COMBO_MAX - 1) ++combo;
 }
 
 void GameMain::SubStartFailText() {
+  SubPlaySound("oops");
   engine::Object* copy = PlaceEvaluationText(GetScene(), Canvas(CANVAS_NAME::IS_GAME_MAIN));
   if (!copy) return;
   StartCoroutine("CoroutineRemoveAfter", CoroutineRemoveAfter(copy->Handle(), 5.0f));
@@ -138,9 +141,16 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
   auto over = [&](double timer) { return timer + kClockTolerance >= length; };
 
   // Phase A: the claim grows to the total (at once without a bonus).
+  // A tick every third frame while a number runs.
+  int tickFrame = 0;
+  auto tick = [&](double timer) {
+    if (tickFrame++ % 3 != 0) return;
+    if (GameSound* s = Sound()) s->PlayCoinTick(static_cast<float>(timer / length));
+  };
   double timer = 0.0;
   while (true) {
     timer += GetScene().DeltaTime();
+    if (total != claim) tick(timer);
     const float v = static_cast<float>(claim) +
                     static_cast<float>(total - claim) * static_cast<float>(timer) / static_cast<float>(length);
     SubSetUiText(claimText, std::to_string(static_cast<long long>(v)));
@@ -164,9 +174,11 @@ engine::Coroutine GameMain::CoroutineGetCoin() {
                                                                  static_cast<double>(total) * static_cast<double>(t))));
     const float w = static_cast<float>(total) + (0.0f - static_cast<float>(total)) * t;
     SubSetUiText(claimText, std::to_string(static_cast<long long>(w)));
+    tick(timer);
     if (w == 0.0f || over(timer)) {
       SubSetUiText(coinText, std::to_string(static_cast<long long>(coin) + total));
       SubSetUiText(claimText, "0");
+      SubPlaySound("coin_final");
       co_await engine::WaitSeconds{1.0f};
       break;
     }

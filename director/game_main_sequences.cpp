@@ -68,6 +68,7 @@ engine::Coroutine GameMain::CoroutineGameStart() {
     t->SetText("READY");
     t->SetFontSize(96.0f);
   }
+  SubPlaySound("ready");
   if (engine::Text* t = shadowT()) {
     t->SetText("READY");
     t->SetColor({0.0f, 1.0f, 0.0f, 1.0f});
@@ -78,6 +79,7 @@ engine::Coroutine GameMain::CoroutineGameStart() {
 
   if (ContPlayer* p = GetScene().Resolve(playerScript)) p->SubSetCoroutineFinishFlag(true);
   if (ContCamera* c = GetScene().Resolve(cameraScript)) c->SubSetCoroutineFinishFlag(true);
+  SubPlaySound("go");
   for (engine::Text* t : {mainT(), shadowT()}) {
     if (!t) continue;
     t->SetText("GO!");

@@ -61,6 +61,7 @@ void GameMain::SubUpdateSkinSelectUI(int num) {
     SubShowUi(Slot(UI_NAME::IMAGE_SPEED_STAR00) + i, i <= item->speedLevel);
     SubShowUi(Slot(UI_NAME::IMAGE_ABILITY_STAR00) + i, i <= item->abilityLevel);
   }
+  SubPlaySound("carousel");
   const int typeSlot = Slot(UI_NAME::TEXT_ABILITY_TYPE);
   const char* kind = item->abilityType != 0 ? "SLOW" : "STOP";
   SubShowUi(typeSlot, true);
@@ -81,6 +82,7 @@ void GameMain::PushSkinPurchaseButton() {
   GetScene().GetStore().SetInt("COIN", coin);
   SubSetUiText(Slot(UI_NAME::TEXT_COIN), std::to_string(coin));
   carousel->Purchase(carousel->current);
+  SubPlaySound("purchase");
 }
 
 void GameMain::PushSkinOkButton() {
@@ -88,6 +90,7 @@ void GameMain::PushSkinOkButton() {
   if (!carousel || !carousel->CurrentItem()) return;
   carousel->ClickItem(carousel->CurrentItem()->object);
   carousel->SelectCurrent();
+  SubPlaySound("choose");
 }
 
 void GameMain::PushConfirmationButton() {

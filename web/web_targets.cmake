@@ -37,7 +37,7 @@ target_link_options(stillstep PRIVATE ${web_common_link}
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   "-sEXPORTED_FUNCTIONS=['_main','_StillstepStatus']"
   "SHELL:--pre-js ${web_dir}/pre.js"
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/res"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${web_font}@${font_file}")
 set_property(TARGET stillstep APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js" "${web_font}")
 # The page and its script beside the program, copied again whenever they change.

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "engine/app/content_folder.h"
+#include "engine/audio/audio.h"
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
 #include "engine/app/web_page.h"
@@ -36,7 +38,7 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.dataDir = v; return !v.empty(); });
   cl.AddOption("report", "FILE", "write a JSON summary at exit ('-': standard output)",
                [&s](const std::string& v) { s.reportPath = v; return !v.empty(); });
-  cl.AddOption("resources", "DIR", "content folder (default: the built-in resources)",
+  cl.AddOption("resources", "DIR", "content folder (default: next to the program, else the installed one)",
                [&s](const std::string& v) { s.resourceDir = v; return !v.empty(); });
   cl.AddOption("log-file", "FILE", "also write the log to FILE", [&s](const std::string& v) { s.logFile = v; return !v.empty(); });
   cl.AddOption("input", "FILE", "replay a recorded input script", [&s](const std::string& v) { s.inputScript = v; return !v.empty(); });
@@ -44,6 +46,8 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                [&s](const std::string& v) { s.font = v; return !v.empty(); });
   cl.AddOption("size", "WxH", "window size in pixels (default 540x960)",
                [&s](const std::string& v) { return ParseSize(v, s.width, s.height); });
+  cl.AddOption("audio-capture", "FILE", "render the sound offline, in step with the frames, into a WAV file",
+               [&s](const std::string& v) { s.audioCapture = v; return !v.empty(); });
   cl.AddFlag("fullscreen", "start in full screen", [&s](const std::string&) { s.fullscreen = true; });
   cl.AddFlag("fixed-step", "every frame is 1/60 s of game time, however long it took (a window plays as headless)",
              [&s](const std::string&) { s.fixedStep = true; });
@@ -64,7 +68,10 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       scene_(std::make_unique<Scene>()),
-      resources_(settings_.resourceDir.empty() ? std::string(STILLSTEP_RESOURCE_DIR) : settings_.resourceDir) {
+      contentTried_(settings_.resourceDir.empty() ? ContentCandidates(ProgramFolder(), settings_.contentName)
+                                                  : std::vector<std::string>{}),
+      resources_(settings_.resourceDir.empty() ? FirstFolder(contentTried_) : settings_.resourceDir),
+      audio_(std::make_unique<Audio>(resources_)) {
   RegisterEngineComponents();
   if (settings_.width <= 0 || settings_.height <= 0) {
     settings_.width = 540;
@@ -78,6 +85,7 @@ Engine::~Engine() {
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
+  audio_.reset();
   UnbindDeviceServices(store_.get());
   store_.reset();
 }
@@ -85,6 +93,15 @@ Engine::~Engine() {
 bool Engine::Init(std::string* error) {
   if (!settings_.logFile.empty() && !SetLogFile(settings_.logFile)) {
     if (error) *error = "cannot open log file " + settings_.logFile;
+    return false;
+  }
+  if (resources_.Root().empty()) {
+    std::string where;
+    for (const std::string& c : contentTried_) where += (where.empty() ? "" : ", ") + c;
+    if (error) {
+      *error = "no content folder found (looked in " + (where.empty() ? std::string("no place: the program's folder is unknown") : where) +
+               "); give one with --resources DIR";
+    }
     return false;
   }
   // A capture that can never happen is refused now, not silently skipped.
@@ -145,6 +162,7 @@ bool Engine::Init(std::string* error) {
   scene_->SetInput(&input_);
   scene_->SetStore(store_.get());
   scene_->SetResources(&resources_);
+  scene_->SetAudio(audio_.get());
   scene_->SetScreenSize({settings_.width, settings_.height});
   BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
                      settings_.headless);
@@ -171,6 +189,11 @@ bool Engine::Init(std::string* error) {
     }
   }
 
+  AudioSettings audio;
+  audio.device = !settings_.headless;
+  audio.capturePath = settings_.audioCapture;
+  if (!audio_->Open(audio, error)) return false;
+
   if (!scene_->LoadNow(0)) {
     if (error) *error = "cannot load the game scene (see the log above)";
     return false;
@@ -185,6 +208,7 @@ void Engine::Step(float dt) {
   if (hasScript_) script_.Apply(frame, input_);
   for (auto& feeder : feeders_) feeder(*this);
   scene_->Frame(dt);
+  audio_->EndFrame(dt);
   ++framesRun_;
   if (frontend_) {
     frontend_->Draw(*scene_);
@@ -232,6 +256,7 @@ int Engine::Run() {
     if (settings_.fixedStep) dt = 1.0f / 60.0f;
     return true;
   });
+  if (const std::string latency = audio_->LatencySummary(); !latency.empty()) LOG_INFO("%s", latency.c_str());
   if (!settings_.reportPath.empty()) {
     const std::string text = ReportJson() + "\n";
     if (settings_.reportPath == "-") {

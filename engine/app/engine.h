@@ -1,6 +1,6 @@
 // Engine: settings, start-up and the frame loop of one running game.
 //
-// Builds the scene with its services (store, resources, input, random),
+// Builds the scene with its services (store, resources, input, random, audio),
 // loads scene 0 and runs frames: headless with exactly 1/60 s per frame, or
 // in a window through a Frontend (in a browser page, one frame per
 // animation frame, with the data folder copied to IndexedDB after frames in
@@ -25,6 +25,7 @@
 
 namespace engine {
 
+class Audio;
 class CommandLine;
 class Frontend;
 class Store;
@@ -41,10 +42,12 @@ struct EngineSettings {
   uint64_t seed = 0;           // 0: a seed from the clock (headless: 1)
   std::string dataDir;         // empty: the per-user data folder
   std::string reportPath;      // JSON summary at exit; "-" is stdout
-  std::string resourceDir;     // empty: the built-in resources folder
+  std::string resourceDir;     // content folder; empty: found next to the program (see content_folder.h)
+  std::string contentName;     // the installed content is share/<contentName>/; empty: look only next to the program
   std::string logFile;         // also log to this file
   std::string inputScript;     // replay this input script
   std::string font;            // UI font file; empty: found through fontconfig
+  std::string audioCapture;    // render the sound offline into this WAV file
   int width = 0, height = 0;   // window size; 0: 540 x 960
   bool fullscreen = false;
   bool fixedStep = false;      // every frame is 1/60 s of game time, whatever the clock
@@ -73,6 +76,7 @@ class Engine {
   Input& GetInput() { return input_; }
   Resources& GetResources() { return resources_; }
   Store* GetStore() { return store_.get(); }
+  Audio& GetAudio() { return *audio_; }
   const EngineSettings& Settings() const { return settings_; }
   const std::string& DataFolder() const { return dataFolder_; }
   long long FramesRun() const { return framesRun_; }
@@ -98,8 +102,10 @@ class Engine {
   Input input_;
   InputScript script_;
   bool hasScript_ = false;
+  std::vector<std::string> contentTried_;  // folders looked in when none was given; for the error
   Resources resources_;
   std::unique_ptr<Store> store_;
+  std::unique_ptr<Audio> audio_;
   std::unique_ptr<Frontend> frontend_;
   std::string dataFolder_;
   long long framesRun_ = 0;

@@ -118,6 +118,11 @@ Resources& Scene::GetResources() const {
   return *resources_;
 }
 
+Audio& Scene::GetAudio() const {
+  assert(audio_ && "the scene has no audio");
+  return *audio_;
+}
+
 void Scene::RegisterComponent(Component& c) {
   c.order_ = nextComponentOrder_++;
   c.createdFrame_ = frame_;

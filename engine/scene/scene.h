@@ -31,6 +31,7 @@
 
 namespace engine {
 
+class Audio;
 class Input;
 class Store;
 class Resources;
@@ -106,6 +107,10 @@ class Scene {
   bool HasStore() const { return store_ != nullptr; }
   void SetResources(Resources* resources) { resources_ = resources; }
   Resources& GetResources() const;
+  // Sound: absent in bare test scenes, so callers check HasAudio first.
+  void SetAudio(Audio* audio) { audio_ = audio; }
+  bool HasAudio() const { return audio_ != nullptr; }
+  Audio& GetAudio() const;
 
   // Systems.
   template <class T>
@@ -159,6 +164,7 @@ class Scene {
   Input* input_ = nullptr;
   Store* store_ = nullptr;
   Resources* resources_ = nullptr;
+  Audio* audio_ = nullptr;
   Loader loader_;
   int pendingLoad_ = -1;
 

@@ -23,7 +23,7 @@ class Harness {
  public:
   struct Options {
     std::string dataDir;      // empty: a new temporary folder
-    std::string resourceDir;  // empty: the built-in resources
+    std::string resourceDir;  // empty: the content folder next to the test program (the build links it there)
     uint64_t seed = 1;
     bool loadScene = true;    // load scene 0 (else an empty scene)
     std::vector<std::string> extraArgs;  // unused by the engine; for game options

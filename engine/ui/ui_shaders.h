@@ -143,6 +143,20 @@ void main() {
     detail = sdBox(q - vec2(0.12, 0.1), vec2(0.5, 0.035), 0.0);
   } else if (kind == 11) {  // cross
     d = min(sdSegment(q, vec2(-0.7, -0.7), vec2(0.7, 0.7)), sdSegment(q, vec2(-0.7, 0.7), vec2(0.7, -0.7))) - 0.18;
+  } else if (kind == 13) {  // speaker: box, cone and two waves on the right
+    float box = sdBox(q - vec2(-0.62, 0.0), vec2(0.2, 0.28), 0.04);
+    float cone = sdTrapezoid(vec2(q.y, q.x + 0.22), 0.28, 0.62, 0.2);
+    vec2 w = q - vec2(-0.05, 0.0);
+    float arcs = min(abs(length(w) - 0.55), abs(length(w) - 0.88)) - 0.07;
+    arcs = max(arcs, 0.6 * abs(w.y) - w.x);
+    d = min(min(box, cone), arcs);
+  } else if (kind == 14) {  // note: two quavers joined by a beam
+    float heads = min(length((q - vec2(-0.45, -0.55)) * vec2(1.0, 1.35)) - 0.26,
+                      length((q - vec2(0.5, -0.4)) * vec2(1.0, 1.35)) - 0.26);
+    float stems = min(sdBox(q - vec2(-0.24, 0.05), vec2(0.06, 0.6), 0.0),
+                      sdBox(q - vec2(0.71, 0.2), vec2(0.06, 0.6), 0.0));
+    float beam = sdSegment(q, vec2(-0.24, 0.62), vec2(0.71, 0.77)) - 0.12;
+    d = min(min(heads, stems), beam);
   } else {                  // check mark
     d = min(sdSegment(q, vec2(-0.75, 0.0), vec2(-0.25, -0.5)), sdSegment(q, vec2(-0.25, -0.5), vec2(0.8, 0.6))) - 0.16;
   }

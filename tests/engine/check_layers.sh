@@ -12,7 +12,7 @@ layer_of() {
   case "$1" in
     core) echo 0 ;;
     scene) echo 1 ;;
-    input | store | physics | render) echo 2 ;;
+    input | store | physics | render | audio) echo 2 ;;
     ui) echo 3 ;;         # draws through render, reads input
     animation) echo 4 ;;  # animates UI graphics and figures' meshes
     services) echo 5 ;;   # platform stand-ins with their own views
@@ -74,7 +74,7 @@ self_test() {
     fi
   done
   printf '\n' >"$work/engine/core/log.cpp"
-  mkdir -p "$work/engine/audio" && printf '\n' >"$work/engine/audio/mixer.cpp"
+  mkdir -p "$work/engine/telepathy" && printf '\n' >"$work/engine/telepathy/link.cpp"
   if check "$work" >/dev/null; then
     echo "self-test: a module with no layer was not refused"
     exit 1

@@ -1,0 +1,518 @@
+// The game's soundscape on the offline render: every event's sound starts in
+// the block of the frame it happens in; a held run, a near pass and a coin
+// count sound and leave silence between; the near-pass chime climbs; the
+// music's tempo follows the time rate; the switches silence and are kept;
+// an advertisement ducks; nothing ever clips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "actors/cont_reaper.h"
+#include "director/game_main.h"
+#include "engine/audio/audio.h"
+#include "engine/scene/object.h"
+#include "engine/services/ad_service.h"
+#include "engine/services/skin_carousel.h"
+#include "engine/store/store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/audio/signal.h"
+#include "services/game_sound.h"
+#include "support/game_fixture.h"
+
+namespace game {
+namespace {
+
+using namespace audio_test;
+
+constexpr int64_t kBlock = 800;  // frames of sound in one 1/60 s game frame
+
+GameSound& Sound(GameFixture& g) {
+  GameSound* s = g.Director().GetObject().GetComponent<GameSound>();
+  EXPECT_NE(s, nullptr);
+  return *s;
+}
+
+std::string StartText(GameFixture& g) {
+  engine::Object* o = g.Director().Ui(Slot(UI_NAME::TEXT_GAME_START));
+  const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
+  return t && o->ActiveInHierarchy() ? t->GetText() : std::string();
+}
+
+std::string UiText(GameFixture& g, UI_NAME slot) {
+  engine::Object* o = g.Director().Ui(Slot(slot));
+  const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
+  return t ? t->GetText() : std::string();
+}
+
+int Clicks(GameFixture& g) {
+  std::vector<engine::Button*> buttons;
+  for (engine::Object* root : g.Scene().Roots()) root->GetComponentsInChildren(buttons, true);
+  int n = 0;
+  for (const engine::Button* b : buttons) n += b->ClickCount();
+  return n;
+}
+
+// What the ears can check about one frame of the game.
+struct Snapshot {
+  GAME_STATUS status = GAME_STATUS::IS_SPLASH;
+  std::string startText, claimText;
+  int evaluations = 0;
+  float worldRate = 1.0f;
+  bool attack = false, bonus = false, perfect = false, using_ = false;
+  float gauge = 100.0f, gap = 100.0f;
+  int clicks = 0;
+  int focus = -1;
+};
+
+Snapshot Take(GameFixture& g) {
+  Snapshot s;
+  GameMain& d = g.Director();
+  s.status = d.status;
+  s.startText = StartText(g);
+  s.claimText = UiText(g, UI_NAME::TEXT_CLAIM);
+  for (int e : d.evaluation) s.evaluations += e;
+  const ContReaper* chaser = g.Chaser();
+  s.worldRate = d.status == GAME_STATUS::IS_GAME_MAIN && !d.f_BonusStage && chaser ? chaser->timeRate : 1.0f;
+  s.attack = d.f_Attack;
+  s.bonus = d.f_BonusStage;
+  s.clicks = Clicks(g);
+  s.perfect = d.f_Perfect;
+  s.gauge = d.abilityTime;
+  s.using_ = d.f_Run || d.f_Attack;
+  s.gap = chaser && d.status == GAME_STATUS::IS_GAME_MAIN && !d.f_BonusStage ? chaser->distance : 100.0f;
+  const engine::SkinCarousel* carousel = g.Scene().Resolve(d.skinSelector);
+  s.focus = carousel && d.status == GAME_STATUS::IS_SKIN_SELECT ? carousel->current : -1;
+  return s;
+}
+
+struct Expected {
+  std::string name;
+  int64_t from, to;  // the onset's frames in the stream: [from, to)
+};
+
+// The sounds each change between two frames calls for.
+void Expect(const Snapshot& a, const Snapshot& b, int64_t block, std::vector<Expected>& out) {
+  // In the event's own block, or exactly at a later start time.
+  auto at = [&](const char* name) { out.push_back({name, block, block + kBlock}); };
+  auto later = [&](const char* name, double seconds) {
+    const int64_t f = block + static_cast<int64_t>(seconds * 48000.0);
+    out.push_back({name, f, f + 1});
+  };
+  if (b.startText == "READY" && a.startText != "READY") at("ready");
+  if (b.startText == "GO!" && a.startText == "READY") at("go");
+  if (b.evaluations > a.evaluations && b.status == GAME_STATUS::IS_GAME_MAIN) at("near_pass");
+  if (b.evaluations > a.evaluations && b.bonus) at("target_hit");
+  if (b.status != a.status) {
+    if (b.status == GAME_STATUS::IS_PLAYER_FAIL) {
+      at("hit");
+      at("oops");
+    } else if (b.status == GAME_STATUS::IS_GAME_CLEAR) {
+      at("goal");
+      later("clear", 0.5);
+      if (b.perfect) later("stamp", 0.95);
+    } else if (b.status == GAME_STATUS::IS_GAME_OVER) {
+      at("catch");
+      later("over", 0.6);
+      // The chaser swings two seconds after it has caught the runner.
+      out.push_back({"spin", block + 119 * kBlock, block + 123 * kBlock});
+    }
+  }
+  if (b.worldRate < 1.0f && a.worldRate >= 1.0f) at("whoosh_down");
+  if (b.worldRate >= 1.0f && a.worldRate < 1.0f) at("whoosh_up");
+  if (b.attack && !a.attack) at("attack");
+  if (b.claimText == "0" && a.claimText != "0" && !a.claimText.empty() &&
+      (b.status == GAME_STATUS::IS_GAME_CLEAR || b.status == GAME_STATUS::IS_GAME_OVER)) {
+    at("coin_final");
+  }
+  if (b.clicks > a.clicks) at("tap");
+  if (b.status == GAME_STATUS::IS_GAME_MAIN && a.status == GAME_STATUS::IS_GAME_MAIN && b.using_ && a.using_) {
+    if (b.gauge <= 0.0f && a.gauge > 0.0f) {
+      at("gauge_empty");
+    } else if (b.gauge < 30.0f && a.gauge >= 30.0f) {
+      at("gauge_low");
+    }
+  }
+  if (b.gap < 9.0f && a.gap >= 9.0f) at("tension");
+  if (b.focus != a.focus && a.focus >= 0 && b.focus >= 0) at("carousel");
+}
+
+struct Recorded {
+  std::vector<Expected> expected;
+  std::vector<engine::Audio::Onset> onsets;
+  std::vector<float> mix;
+};
+
+Recorded Play(GameFixture& g, int frames) {
+  engine::Audio& audio = g.Engine().GetAudio();
+  audio.StartRecording();
+  Recorded r;
+  Snapshot before = Take(g);
+  for (int i = 0; i < frames; ++i) {
+    const int64_t block = audio.RenderedFrames();
+    g.Step();
+    const Snapshot now = Take(g);
+    Expect(before, now, block, r.expected);
+    before = now;
+  }
+  g.Step(60);  // the last delayed sounds land
+  r.onsets = audio.TakeOnsets();
+  r.mix = audio.TakeRecording();
+  return r;
+}
+
+TEST(GameSound, EveryEventStartsItsSoundInItsFrame) {
+  std::map<std::string, int> heard;
+  for (const AutoplayMode mode : {AutoplayMode::Careful, AutoplayMode::Hold}) {
+    SCOPED_TRACE(mode == AutoplayMode::Careful ? "careful" : "hold");
+    GameFixture::Options o;
+    o.autoplay = mode;
+    GameFixture g(o);
+    ASSERT_TRUE(g.Ok());
+    const Recorded r = Play(g, 9000);
+    for (const Expected& e : r.expected) {
+      const bool found = std::any_of(r.onsets.begin(), r.onsets.end(), [&](const engine::Audio::Onset& o) {
+        return o.name == e.name && o.frame >= e.from && o.frame < e.to;
+      });
+      EXPECT_TRUE(found) << e.name << " due at " << e.from;
+      if (found) ++heard[e.name];
+    }
+    // Sounds without a start time always begin at a block's first frame.
+    for (const engine::Audio::Onset& on : r.onsets) {
+      if (on.name != "clear" && on.name != "over" && on.name != "stamp") {
+        EXPECT_EQ(on.frame % kBlock, 0) << on.name;
+      }
+    }
+    EXPECT_LE(Peak(r.mix), 1.0);
+  }
+  for (const char* name : {"ready", "go", "near_pass", "hit", "oops", "whoosh_down", "whoosh_up", "goal", "clear",
+                           "catch", "over", "spin", "coin_final", "tap", "gauge_low", "gauge_empty", "tension"}) {
+    EXPECT_GT(heard[name], 0) << "autoplay never made a " << name;
+  }
+}
+
+// Longest run of true silence (both channels exactly 0) in [begin, end).
+int64_t LongestSilence(const std::vector<float>& mix, int64_t begin, int64_t end) {
+  int64_t best = 0, run = 0;
+  for (int64_t i = begin; i < end; ++i) {
+    run = mix[2 * i] == 0.0f && mix[2 * i + 1] == 0.0f ? run + 1 : 0;
+    best = std::max(best, run);
+  }
+  return best;
+}
+
+// The onsets of one sound, as indices into a recording that began at stream frame `base`.
+std::vector<int64_t> OnsetsOf(const std::vector<engine::Audio::Onset>& onsets, const std::string& name,
+                              int64_t base) {
+  std::vector<int64_t> out;
+  for (const auto& o : onsets) {
+    if (o.name == name) out.push_back(o.frame - base);
+  }
+  return out;
+}
+
+class QuietGame : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(g_.Ok());
+    g_.Step();
+    audio().SetMusicOn(false);  // effects alone
+    g_.Step(30);
+  }
+  engine::Audio& audio() { return g_.Engine().GetAudio(); }
+  GameFixture g_;
+};
+
+TEST_F(QuietGame, HeldRunNearPassAndCoinCountSoundWithSilenceBetween) {
+  ASSERT_TRUE(g_.StartRun());
+  g_.Step(60);  // the start's sounds have died away
+  const int64_t base = audio().RenderedFrames();
+  audio().StartRecording();
+  g_.H().PointerDown();
+  g_.Step(100);
+  g_.Director().SubActiveEvaluationText();  // a near pass, as the runner's body reports it
+  g_.Step(50);
+  g_.H().PointerUp();
+  g_.Step(60);
+  const std::vector<engine::Audio::Onset> onsets = audio().TakeOnsets();
+  const std::vector<float> mix = audio().TakeRecording();
+
+  // The held run: steps at an even pace while running, with silence between.
+  const std::vector<int64_t> steps = OnsetsOf(onsets, "step", base);
+  ASSERT_GE(steps.size(), 10u);
+  for (size_t i = 1; i < steps.size(); ++i) {
+    const int64_t gap = steps[i] - steps[i - 1];
+    EXPECT_GE(gap, 8000);   // about five steps a second
+    EXPECT_LE(gap, 10400);
+    EXPECT_GT(Rms(Channel(mix, 0), steps[i], steps[i] + 800), 0.005);
+  }
+  // Between two steps well after the whoosh, the mix falls truly silent.
+  EXPECT_GT(LongestSilence(mix, steps[5], steps[6]), 2000);
+  // The near pass: a chime at its note in its block.
+  const std::vector<int64_t> passes = OnsetsOf(onsets, "near_pass", base);
+  ASSERT_TRUE(std::find(passes.begin(), passes.end(), 100 * kBlock) != passes.end());
+  const std::vector<int64_t> chimes{100 * kBlock};
+  const std::vector<float> left = Channel(mix, 0);
+  EXPECT_GT(ToneLevel(left, chimes[0], chimes[0] + 4800, 1046.5), 4 * ToneLevel(left, 0, 4800, 1046.5) + 1e-4);
+  // After the release: no steps, and the whoosh up dies into silence.
+  const int64_t release = 150 * kBlock;
+  EXPECT_TRUE(std::none_of(steps.begin(), steps.end(), [&](int64_t s) { return s > release + kBlock; }));
+  EXPECT_EQ(OnsetsOf(onsets, "whoosh_up", base).size(), 1u);
+  EXPECT_EQ(Rms(left, release + 40 * kBlock, release + 60 * kBlock), 0.0);
+}
+
+TEST_F(QuietGame, CoinCountTicksThenChimesThenIsSilent) {
+  GameMain& d = g_.Director();
+  ASSERT_TRUE(g_.StartRun());
+  d.SubSetGameClearFlag(true);  // the goal, as its trigger reports it
+  ASSERT_TRUE(g_.StepUntilStatus(GAME_STATUS::IS_GAME_CLEAR, 10));
+  g_.Step(150);  // the goal's and the clear's sounds are over
+  const int64_t base = audio().RenderedFrames();
+  audio().StartRecording();
+  ASSERT_TRUE(g_.H().StepUntil([&] { return g_.TapButton("Button_NoThanks"); }, 600));
+  ASSERT_TRUE(g_.H().StepUntil([&] { return d.f_CoroutineFinish; }, 600));
+  const std::vector<engine::Audio::Onset> onsets = audio().TakeOnsets();
+  const std::vector<float> mix = audio().TakeRecording();
+  const std::vector<int64_t> ticks = OnsetsOf(onsets, "coin_tick", base);
+  const std::vector<int64_t> final = OnsetsOf(onsets, "coin_final", base);
+  ASSERT_GE(ticks.size(), 10u);
+  ASSERT_EQ(final.size(), 1u);
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 3 * kBlock) << "tick " << i;
+  EXPECT_GT(final[0], ticks.back());
+  const std::vector<float> left = Channel(mix, 0);
+  // Each tick is heard, and each falls silent before the next.
+  for (size_t i = 0; i + 1 < ticks.size(); ++i) {
+    EXPECT_GT(Rms(left, ticks[i], ticks[i] + 400), 0.001);
+    EXPECT_GT(LongestSilence(mix, ticks[i], ticks[i + 1]), 800);
+  }
+  EXPECT_GT(Rms(left, final[0], final[0] + 4800), 0.01);
+  // Nothing else sounds through the count but the runner's last steps.
+  for (const engine::Audio::Onset& o : onsets) {
+    EXPECT_TRUE(o.name == "tap" || o.name == "coin_tick" || o.name == "coin_final" || o.name == "step") << o.name;
+  }
+}
+
+TEST_F(QuietGame, NearPassChimeClimbsLevelByLevel) {
+  const int64_t base = audio().RenderedFrames();
+  audio().StartRecording();
+  for (int level = 0; level < GameSound::LEVELS; ++level) {
+    Sound(g_).PlayNearPass(level);
+    g_.Step(30);
+  }
+  const std::vector<engine::Audio::Onset> onsets = audio().TakeOnsets();
+  const std::vector<float> left = Channel(audio().TakeRecording(), 0);
+  const std::vector<int64_t> chimes = OnsetsOf(onsets, "near_pass", base);
+  ASSERT_EQ(chimes.size(), static_cast<size_t>(GameSound::LEVELS));
+  double last = 0.0;
+  for (int level = 0; level < GameSound::LEVELS; ++level) {
+    const double hz = StrongestTone(left, chimes[level], chimes[level] + 4800, 800, 2600, 2);
+    // Each level at least a semitone above the one before.
+    EXPECT_GT(hz, last * 1.055) << "level " << level;
+    last = hz;
+  }
+  EXPECT_NEAR(last / StrongestTone(left, chimes[0], chimes[0] + 4800, 800, 2600, 2), std::exp2(14.0 / 12.0), 0.03);
+}
+
+TEST(GameSound, MusicTempoFollowsTheTimeRate) {
+  GameFixture g;
+  ASSERT_TRUE(g.Ok());
+  g.Step(30);
+  engine::Audio& audio = g.Engine().GetAudio();
+  EXPECT_EQ(audio.MusicName(), "Title");
+  ASSERT_TRUE(g.StartRun());
+  EXPECT_EQ(audio.MusicName(), "Play");
+  auto stepsOver = [&](int frames) {
+    const double before = audio.Mixer().MusicSteps();
+    g.Step(frames);
+    return audio.Mixer().MusicSteps() - before;
+  };
+  g.Step(30);
+  const double normal = stepsOver(60);
+  g.H().PointerDown();
+  g.Step(20);  // the rate glides down
+  const ContReaper* chaser = g.Chaser();
+  ASSERT_NE(chaser, nullptr);
+  const float rate = chaser->timeRate;
+  ASSERT_LT(rate, 1.0f);
+  const double slowed = stepsOver(60);
+  EXPECT_NEAR(slowed / normal, rate, 0.05);
+  g.H().PointerUp();
+  g.Step(20);
+  EXPECT_NEAR(stepsOver(60) / normal, 1.0, 0.05);
+}
+
+TEST(GameSound, SwitchesSilenceEffectsAndMusicAndAreKept) {
+  const std::string dir = engine::MakeTempFolder("stillstep-sound-");
+  {
+    GameFixture::Options o;
+    o.dataDir = dir;
+    GameFixture g(o);
+    ASSERT_TRUE(g.Ok());
+    g.Step(30);
+    ASSERT_NE(g.Engine().GetStore(), nullptr);
+    engine::Store& store = *g.Engine().GetStore();
+    EXPECT_FALSE(store.HasKey("SOUND"));  // a fresh save: nothing written, both on
+    EXPECT_FALSE(store.HasKey("MUSIC"));
+    EXPECT_TRUE(Sound(g).Settings().SoundOn());
+    EXPECT_TRUE(Sound(g).Settings().MusicOn());
+    engine::Audio& audio = g.Engine().GetAudio();
+
+    ASSERT_TRUE(g.TapButton("Button_Sound"));
+    g.Step();
+    EXPECT_EQ(store.GetInt("SOUND", -1), 0);
+    EXPECT_FALSE(audio.EffectsOn());
+    audio.StartRecording();
+    ASSERT_TRUE(g.TapButton("Button_Skin"));  // a tap, now unheard
+    g.Step(60);
+    ASSERT_TRUE(g.TapButton("Button_Back"));
+    g.Step(60);
+    EXPECT_TRUE(audio.TakeOnsets().empty());
+    std::vector<float> left = Channel(audio.TakeRecording(), 0);
+    EXPECT_GT(Rms(left, 0, left.size()), 0.01);  // the music plays on
+
+    ASSERT_TRUE(g.TapButton("Button_Music"));
+    g.Step();
+    EXPECT_EQ(store.GetInt("MUSIC", -1), 0);
+    g.Step(60);
+    audio.StartRecording();
+    g.Step(60);
+    EXPECT_EQ(Peak(audio.TakeRecording()), 0.0);
+  }
+  {
+    GameFixture::Options o;
+    o.dataDir = dir;
+    GameFixture g(o);
+    ASSERT_TRUE(g.Ok());
+    engine::Audio& audio = g.Engine().GetAudio();
+    audio.StartRecording();
+    g.Step(60);
+    EXPECT_FALSE(Sound(g).Settings().SoundOn());
+    EXPECT_FALSE(Sound(g).Settings().MusicOn());
+    EXPECT_FALSE(g.Scene().Resolve(Sound(g).soundOff) == nullptr);
+    EXPECT_TRUE(g.Scene().Resolve(Sound(g).soundOff)->ActiveSelf());
+    EXPECT_TRUE(g.Scene().Resolve(Sound(g).musicOff)->ActiveSelf());
+    EXPECT_EQ(Peak(audio.TakeRecording()), 0.0);  // silent from the first frame
+    ASSERT_TRUE(g.TapButton("Button_Sound"));
+    g.Step();
+    ASSERT_TRUE(g.TapButton("Button_Music"));
+    g.Step();
+    EXPECT_EQ(g.Engine().GetStore()->GetInt("SOUND", -1), 1);
+    EXPECT_EQ(g.Engine().GetStore()->GetInt("MUSIC", -1), 1);
+    EXPECT_FALSE(g.Scene().Resolve(Sound(g).soundOff)->ActiveSelf());
+    audio.StartRecording();
+    g.Step(60);
+    EXPECT_GT(Peak(audio.TakeRecording()), 0.01);
+  }
+  engine::RemoveFolder(dir);
+}
+
+TEST(GameSound, AnAdvertisementDucksTheGame) {
+  GameFixture g;
+  ASSERT_TRUE(g.Ok());
+  GameMain& d = g.Director();
+  ASSERT_TRUE(g.StartRun());
+  d.SubSetGameClearFlag(true);
+  ASSERT_TRUE(g.StepUntilStatus(GAME_STATUS::IS_GAME_CLEAR, 10));
+  g.Step(150);
+  engine::Audio& audio = g.Engine().GetAudio();
+  const engine::AdService* ads = g.Scene().GetSystem<engine::AdService>();
+  ASSERT_NE(ads, nullptr);
+  auto tapLevel = [&]() {
+    audio.StartRecording();
+    Sound(g).Play("tap");
+    g.Step(10);
+    const std::vector<float> left = Channel(audio.TakeRecording(), 0);
+    return Rms(left, 0, left.size());
+  };
+  const double plain = tapLevel();
+  ASSERT_TRUE(g.H().StepUntil([&] { return g.TapButton("Button_Ads"); }, 600));
+  ASSERT_TRUE(g.H().StepUntil([&] { return !ads->Showing().IsNull(); }, 600));
+  g.Step(30);
+  EXPECT_TRUE(audio.Ducked());
+  const double ducked = tapLevel();
+  EXPECT_NEAR(ducked / plain, 0.2, 0.03);
+  audio.StartRecording();
+  int64_t rewardBlock = -1;
+  for (int i = 0; i < 1800 && (rewardBlock < 0 || !ads->Showing().IsNull()); ++i) {
+    const int64_t block = audio.RenderedFrames();
+    g.Step();
+    if (rewardBlock < 0 && d.f_CoroutineStart) rewardBlock = block;  // the reward starts the count
+  }
+  g.Step();
+  EXPECT_FALSE(audio.Ducked());
+  ASSERT_GE(rewardBlock, 0);
+  const std::vector<engine::Audio::Onset> onsets = audio.TakeOnsets();
+  EXPECT_TRUE(std::any_of(onsets.begin(), onsets.end(), [&](const engine::Audio::Onset& o) {
+    return o.name == "reward" && o.frame == rewardBlock;
+  }));
+}
+
+TEST(GameSound, TheShopTurnsBuysAndChoosesInTheirFrames) {
+  GameFixture g;
+  ASSERT_TRUE(g.Ok());
+  g.Step(30);
+  GameMain& d = g.Director();
+  engine::Audio& audio = g.Engine().GetAudio();
+  ASSERT_TRUE(g.TapButton("Button_Skin"));
+  ASSERT_TRUE(g.StepUntilStatus(GAME_STATUS::IS_SKIN_SELECT, 10));
+  g.Step(60);
+  const engine::SkinCarousel* carousel = g.Scene().Resolve(d.skinSelector);
+  ASSERT_NE(carousel, nullptr);
+  audio.StartRecording();
+  const Snapshot first = Take(g);
+  std::vector<Expected> expected;
+  ASSERT_TRUE(g.TapButton("Button_SkinNext"));
+  Snapshot before = first;
+  int64_t purchaseBlock = -1, chooseBlock = -1;
+  for (int i = 0; i < 240; ++i) {
+    const int64_t block = audio.RenderedFrames();
+    const int coins = d.coin;
+    const int chosen = d.skinNum;
+    if (i == 90) {
+      EXPECT_TRUE(g.TapButton("Button_SkinPurchase"));
+    }
+    if (i == 150) {
+      EXPECT_TRUE(g.TapButton("Button_SkinOk"));
+    }
+    g.Step();
+    const Snapshot now = Take(g);
+    Expect(before, now, block, expected);
+    before = now;
+    if (d.coin < coins) purchaseBlock = block;
+    if (d.skinNum != chosen) chooseBlock = block;
+  }
+  const std::vector<engine::Audio::Onset> onsets = audio.TakeOnsets();
+  ASSERT_GE(purchaseBlock, 0);
+  ASSERT_GE(chooseBlock, 0);
+  expected.push_back({"purchase", purchaseBlock, purchaseBlock + kBlock});
+  expected.push_back({"choose", chooseBlock, chooseBlock + kBlock});
+  std::map<std::string, int> heard;
+  for (const Expected& e : expected) {
+    const bool found = std::any_of(onsets.begin(), onsets.end(), [&](const engine::Audio::Onset& o) {
+      return o.name == e.name && o.frame >= e.from && o.frame < e.to;
+    });
+    EXPECT_TRUE(found) << e.name << " due at " << e.from;
+    heard[e.name] += found ? 1 : 0;
+  }
+  for (const char* name : {"tap", "carousel", "purchase", "choose"}) EXPECT_GT(heard[name], 0) << name;
+}
+
+TEST(GameSound, LongAutoplayNeverClips) {
+  for (const AutoplayMode mode : {AutoplayMode::Careful, AutoplayMode::Hold}) {
+    GameFixture::Options o;
+    o.autoplay = mode;
+    GameFixture g(o);
+    ASSERT_TRUE(g.Ok());
+    g.Step(20000);
+    const engine::AudioMixer& m = g.Engine().GetAudio().Mixer();
+    EXPECT_LE(m.Peak(), 1.0f);
+    EXPECT_GT(m.Peak(), 0.1f);  // and it was not silent
+    EXPECT_EQ(m.Dropped(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace game
