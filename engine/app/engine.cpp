@@ -190,7 +190,10 @@ bool Engine::Init(std::string* error) {
   }
 
   AudioSettings audio;
-  audio.device = !settings_.headless;
+  // A browser page plays silently for now: with SDL's Web Audio device open,
+  // the game's timed sequences stop advancing (the run never leaves its
+  // countdown), which the browser tests showed; the cause is not found yet.
+  audio.device = !settings_.headless && !InBrowserPage();
   audio.capturePath = settings_.audioCapture;
   if (!audio_->Open(audio, error)) return false;
 
