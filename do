@@ -134,10 +134,8 @@ cmd_bench() {
   cmd_setup
   configure Release build-release
   cmake --build build-release -j"$JOBS"
-  local b
-  for b in build-release/bench/bench_*; do
-    [ -x "$b" ] && "$b" "$@"
-  done
+  # Every benchmark, then the figures as one table (see bench/bench_table.sh).
+  bench/bench_table.sh build-release "$@"
 }
 
 # Fuzzing with clang's libFuzzer, AddressSanitizer and UBSan: every target of

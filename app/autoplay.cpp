@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {
 
 namespace {
+
+using Box = Autoplayer::Box;
+using Shape = Autoplayer::Shape;
 
 // The buttons it answers, in order of preference.
 const char* const kButtons[] = {"Button_Start", "Button_Next", "Button_NoThanks", "Button_Confirmation"};
@@ -27,27 +32,24 @@ constexpr float kLookAhead = 1.1f;   // let go this far before a volume
 constexpr float kClearAhead = 2.6f;  // and go on once this much is free
 constexpr float kReaperFlee = 2.5f;  // run whatever lies ahead when caught up this close
 
-struct Box {
-  glm::vec3 min, max;
-};
 
 // The world-axis box around a collider as placed now.
-bool ColliderBox(const engine::Collider& c, Box& out) {
+Box ColliderBox(const engine::Collider& c, Shape shape) {
   const engine::Object& o = c.GetObject();
   const glm::vec3 scale = glm::abs(o.LossyScale());
   const float roundScale = std::max({scale.x, scale.y, scale.z});
   glm::vec3 half(0.0f);
   float round = 0.0f;  // radius added around the shape's core, in world units
-  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
-    half = 0.5f * box->Size();
-  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&c)) {
-    round = sphere->Radius() * roundScale;
-  } else if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&c)) {
-    round = capsule->Radius() * roundScale;
-    half[capsule->Direction()] = std::max(0.0f, 0.5f * capsule->Height() - capsule->Radius());
+  if (shape == Shape::Box) {
+    half = 0.5f * static_cast<const engine::BoxCollider&>(c).Size();
+  } else if (shape == Shape::Sphere) {
+    round = static_cast<const engine::SphereCollider&>(c).Radius() * roundScale;
   } else {
-    return false;
+    const auto& capsule = static_cast<const engine::CapsuleCollider&>(c);
+    round = capsule.Radius() * roundScale;
+    half[capsule.Direction()] = std::max(0.0f, 0.5f * capsule.Height() - capsule.Radius());
   }
+  Box out;
   // The core's eight corners through the object's transform, then the round part.
   out.min = glm::vec3(1e9f);
   out.max = glm::vec3(-1e9f);
@@ -59,6 +61,14 @@ bool ColliderBox(const engine::Collider& c, Box& out) {
   }
   out.min -= glm::vec3(round);
   out.max += glm::vec3(round);
+  return out;
+}
+
+// Whether no object from `o` up to (not including) `top` is hidden.
+bool ShownUnder(const engine::Object& o, const engine::Object& top) {
+  for (const engine::Object* p = &o; p && p != &top; p = p->Parent()) {
+    if (!p->ActiveSelf()) return false;
+  }
   return true;
 }
 
@@ -82,9 +92,56 @@ void Autoplayer::Release(engine::Input& input) {
   holding_ = false;
 }
 
+void Autoplayer::Look(const engine::Scene& scene) {
+  if (sight_.scene == &scene && sight_.stamp == scene.StructureStamp()) return;
+  const engine::Object* oldRoad = sight_.road;
+  const uint64_t oldRoadStamp = sight_.roadStamp;
+  std::vector<Sight::Volume> volumes = std::move(sight_.colliders);
+  sight_ = Sight{};
+  sight_.scene = &scene;
+  sight_.stamp = scene.StructureStamp();
+  sight_.buttons.resize(std::size(kButtons));
+  sight_.runner = scene.Find("Player");
+  sight_.reaper = scene.Find("Reaper");
+  sight_.mask = scene.Find("Image_AbilityMask");
+  sight_.gauge = scene.Find("Image_AbilityGauge");
+  for (size_t i = 0; i < std::size(kButtons); ++i) engine::FindButtons(scene, kButtons[i], sight_.buttons[i]);
+  sight_.road = scene.FindPath("Road/Obstruction");
+  if (!sight_.road) return;
+  sight_.roadStamp = sight_.road->TreeStamp();
+  // The road's volumes stay as they were unless something under it changed
+  // (a word popping up elsewhere leaves them be).
+  if (sight_.road == oldRoad && sight_.roadStamp == oldRoadStamp) {
+    sight_.colliders = std::move(volumes);
+    return;
+  }
+  std::vector<engine::Collider*> colliders;
+  sight_.road->GetComponentsInChildren(colliders, /*includeHidden=*/true);
+  for (const engine::Collider* c : colliders) {
+    Shape shape = Shape::None;
+    if (dynamic_cast<const engine::BoxCollider*>(c)) shape = Shape::Box;
+    else if (dynamic_cast<const engine::SphereCollider*>(c)) shape = Shape::Sphere;
+    else if (dynamic_cast<const engine::CapsuleCollider*>(c)) shape = Shape::Capsule;
+    if (shape != Shape::None) sight_.colliders.push_back({c, shape});
+  }
+}
+
+void Autoplayer::LookAtVolumes() {
+  // Where every hitting volume stands this frame, for the questions below.
+  volumes_.clear();
+  const engine::Object* road = sight_.road;
+  if (!road) return;
+  for (const Sight::Volume& v : sight_.colliders) {
+    const engine::Collider& c = *v.collider;
+    if (!c.Enabled() || c.GetObject().Tag() != "Obstruction" || !ShownUnder(c.GetObject(), *road)) continue;
+    volumes_.push_back(ColliderBox(c, v.shape));
+  }
+}
+
 bool Autoplayer::TapButtons(const engine::Scene& scene, engine::Input& input) {
-  for (const char* name : kButtons) {
-    if (!engine::ButtonClickable(scene, name)) continue;
+  for (size_t i = 0; i < std::size(kButtons); ++i) {
+    const char* name = kButtons[i];
+    if (!engine::ButtonClickable(scene, sight_.buttons[i])) continue;
     if (waitingFor_ != name) {
       waitingFor_ = name;
       shownFrames_ = 0;
@@ -96,7 +153,7 @@ bool Autoplayer::TapButtons(const engine::Scene& scene, engine::Input& input) {
       return true;
     }
     glm::vec2 centre;
-    if (!engine::FindButtonCenter(scene, name, centre)) return false;
+    if (!engine::FindButtonCenter(scene, sight_.buttons[i], centre)) return false;
     input.SetPointerPosition(centre);
     input.SetPointer(engine::PointerSource::Script, true);
     input.SetPointer(engine::PointerSource::Script, false);
@@ -107,15 +164,8 @@ bool Autoplayer::TapButtons(const engine::Scene& scene, engine::Input& input) {
   return false;
 }
 
-bool Autoplayer::Danger(const engine::Scene& scene, float x0, float x1, bool anyHeight) const {
-  const engine::Object* road = scene.FindPath("Road/Obstruction");
-  if (!road) return false;
-  std::vector<engine::Collider*> colliders;
-  road->GetComponentsInChildren(colliders, /*includeHidden=*/false);
-  for (const engine::Collider* c : colliders) {
-    if (!c->Enabled() || c->GetObject().Tag() != "Obstruction") continue;
-    Box b;
-    if (!ColliderBox(*c, b)) continue;
+bool Autoplayer::Danger(float x0, float x1, bool anyHeight) const {
+  for (const Box& b : volumes_) {
     if (b.max.x < x0 || b.min.x > x1) continue;
     if (b.max.z < -kLaneHalfWidth || b.min.z > kLaneHalfWidth) continue;
     if (!anyHeight && (b.max.y < 0.0f || b.min.y > kLaneTop)) continue;
@@ -124,31 +174,32 @@ bool Autoplayer::Danger(const engine::Scene& scene, float x0, float x1, bool any
   return false;
 }
 
-void Autoplayer::PlayCarefully(const engine::Scene& scene, engine::Input& input) {
-  const engine::Object* runner = scene.Find("Player");
+void Autoplayer::PlayCarefully(engine::Input& input) {
+  const engine::Object* runner = sight_.runner;
   if (!runner) return;
   const float x = runner->Position().x;
-  const engine::Object* reaper = scene.Find("Reaper");
+  const engine::Object* reaper = sight_.reaper;
   const float gap = reaper ? x - reaper->Position().x : 100.0f;
-  const engine::Object* mask = scene.Find("Image_AbilityMask");
+  const engine::Object* mask = sight_.mask;
   const float used = mask ? mask->LocalScale().y : 0.0f;  // the mask covers the used gauge
   const bool chased = gap < kReaperFlee;
+  LookAtVolumes();
 
   if (holding_) {
     // A hold that no longer runs the runner (after a hit) needs a new press.
     stuckFrames_ = std::fabs(x - lastX_) < 1e-5f ? stuckFrames_ + 1 : 0;
     // Under an obstacle already: running on is the way out.
-    const bool committed = Danger(scene, x - kBodyHalf, x + kBodyHalf, /*anyHeight=*/true);
-    const bool blocked = Danger(scene, x - kBodyHalf, x + kLookAhead, false);
+    const bool committed = Danger(x - kBodyHalf, x + kBodyHalf, /*anyHeight=*/true);
+    const bool blocked = Danger(x - kBodyHalf, x + kLookAhead, false);
     const bool tired = used > 0.85f && gap > 2.0f * kReaperFlee &&
-                       !Danger(scene, x - 1.5f, x + 1.5f, /*anyHeight=*/true);
+                       !Danger(x - 1.5f, x + 1.5f, /*anyHeight=*/true);
     if (stuckFrames_ > 20 || (!committed && ((blocked && !chased) || tired))) {
       refilling_ = tired;
       stuckFrames_ = 0;
       Release(input);
     }
   } else {
-    bool go = !Danger(scene, x - kBodyHalf, x + kClearAhead, false);
+    bool go = !Danger(x - kBodyHalf, x + kClearAhead, false);
     if (refilling_ && used > 0.3f && gap > 2.0f * kReaperFlee) go = false;
     if (chased) go = true;
     if (go) {
@@ -161,8 +212,9 @@ void Autoplayer::PlayCarefully(const engine::Scene& scene, engine::Input& input)
 
 void Autoplayer::Feed(const engine::Scene& scene, engine::Input& input) {
   screen_ = scene.ScreenSize();
+  Look(scene);
   if (TapButtons(scene, input)) return;
-  const bool playing = Shown(scene.Find("Image_AbilityGauge"));
+  const bool playing = Shown(sight_.gauge);
   if (!playing) {
     if (holding_) Release(input);
     return;
@@ -171,7 +223,7 @@ void Autoplayer::Feed(const engine::Scene& scene, engine::Input& input) {
     if (!holding_) Press(input);
     return;
   }
-  PlayCarefully(scene, input);
+  PlayCarefully(input);
 }
 
 }  // namespace game

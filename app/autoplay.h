@@ -11,14 +11,22 @@
 // variant presses start and then holds through everything, so hits and
 // catches happen. It never sets a flag or calls the game.
 //
+// What it looks at is found by name once and kept while the scene's
+// structure stays as it was (Scene::StructureStamp), as a player's eyes
+// would not search the whole screen every frame.
+//
 // Not here: the skin shop, the advertisement button (it always goes on).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 namespace engine {
+class Button;
+class Collider;
 class Input;
 class Object;
 class Scene;
@@ -36,17 +44,48 @@ class Autoplayer {
 
   bool Holding() const { return holding_; }
 
+  // A hitting volume's shape, and its world-axis box.
+  enum class Shape { None, Box, Sphere, Capsule };
+  struct Box {
+    glm::vec3 min, max;
+  };
+
  private:
   // Taps the first clickable button of the list once it has shown a while.
   bool TapButtons(const engine::Scene& scene, engine::Input& input);
   void Press(engine::Input& input);
   void Release(engine::Input& input);
-  void PlayCarefully(const engine::Scene& scene, engine::Input& input);
+  void PlayCarefully(engine::Input& input);
   // Whether a hitting volume overlaps the runner's lane between x0 and x1
   // (up to the runner's height, or at any height).
-  bool Danger(const engine::Scene& scene, float x0, float x1, bool anyHeight) const;
+  bool Danger(float x0, float x1, bool anyHeight) const;
+
+  // The objects it watches, valid while `stamp` is the scene's structure
+  // stamp: no object or component has gone since they were found.
+  struct Sight {
+    const engine::Scene* scene = nullptr;
+    uint64_t stamp = 0;
+    const engine::Object* runner = nullptr;
+    const engine::Object* reaper = nullptr;
+    const engine::Object* mask = nullptr;
+    const engine::Object* gauge = nullptr;
+    const engine::Object* road = nullptr;   // "Road/Obstruction"
+    uint64_t roadStamp = 0;                 // its tree stamp when its colliders were found
+    std::vector<std::vector<engine::Button*>> buttons;  // by kButtons
+    struct Volume {
+      const engine::Collider* collider;
+      Shape shape;
+    };
+    std::vector<Volume> colliders;  // under road, hidden ones too
+  };
+  // Looks again if the scene's objects changed.
+  void Look(const engine::Scene& scene);
+  // Fills volumes_ with this frame's world boxes of the shown hitting volumes.
+  void LookAtVolumes();
 
   bool holdThrough_;
+  Sight sight_;
+  std::vector<Box> volumes_;
   bool holding_ = false;
   bool refilling_ = false;
   std::string waitingFor_;   // the button being waited on

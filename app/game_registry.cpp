@@ -110,6 +110,10 @@ class RunRecorder : public GameObserver {
   // Finds the scene's director, new after every scene load, and watches it.
   void Attach(engine::Engine& engine) {
     engine::Scene& scene = engine.GetScene();
+    // Looked for again only when the scene's objects changed.
+    if (&scene == seenScene_ && scene.StructureStamp() == seenStamp_) return;
+    seenScene_ = &scene;
+    seenStamp_ = scene.StructureStamp();
     engine::Object* holder = scene.Find("GameCb");
     GameMain* director = holder ? holder->GetComponent<GameMain>() : nullptr;
     // By handle: a reloaded director may live at the old one's address.
@@ -143,6 +147,8 @@ class RunRecorder : public GameObserver {
   std::vector<RunSummary> runs_;
   engine::ObjectHandle watched_;
   int64_t frame_ = 0;
+  const engine::Scene* seenScene_ = nullptr;
+  uint64_t seenStamp_ = 0;
 };
 
 }  // namespace

@@ -150,9 +150,19 @@ bool WindowFrontend::PumpEvents(Input& input, Scene& scene) {
 void WindowFrontend::Draw(Scene& scene) {
   if (!window_) return;
   UpdateDrawableSize(scene);
-  renderer_->Draw(scene, drawable_);
+  if (ui_->Prepare(scene, drawable_)) {
+    // A fade covers the whole screen: nothing of the 3D frame would show.
+    gl::Framebuffer::BindDefault();
+    glViewport(0, 0, drawable_.x, drawable_.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_ = RenderStats{};
+  } else {
+    renderer_->Draw(scene, drawable_);
+    stats_ = renderer_->Stats();
+  }
   ui_->Draw(scene, drawable_);
-  stats_ = renderer_->Stats();
   stats_.drawCalls += ui_->DrawCalls();
   drawn_ = true;
 }

@@ -118,7 +118,8 @@ uint32_t Audio::Play(std::string_view name, const PlayParams& params) {
   if (params.at >= 0.0) {
     v.delayFrames = static_cast<int>(std::llround(std::max(0.0, (params.at - clock_) * kAudioRate)));
   }
-  const uint32_t id = mixer_.Play(sound, v, offline_ ? 0 : NowNs());
+  // Only sounds meant to start at once are timed: a later start is no latency.
+  const uint32_t id = mixer_.Play(sound, v, offline_ || v.delayFrames > 0 ? 0 : NowNs());
   if (recording_ && id != 0) voiceNames_[id] = std::string(name);
   return id;
 }

@@ -201,17 +201,41 @@ void AudioMixer::MixVoice(Voice& v, int frames) {
   double pos = v.pos;
   const double step = v.pitch;
   const bool loop = v.sound->loop;
-  for (; f < frames; ++f) {
+  const float* data = s.data();
+  float* fx = fx_.data();
+  while (f < frames) {
+    // A run of frames whose both neighbours lie inside the sound: no checks
+    // in it, and the position in 32.32 fixed point (cheaper than a double).
+    const double room = (static_cast<double>(size) - 1.0 - pos) / step;
+    const int run = room > 1.0 ? std::min(frames - f, static_cast<int>(room) - 1) : 0;
+    if (run > 0) {
+      constexpr double kOne = 4294967296.0;
+      uint64_t fixed = static_cast<uint64_t>(pos * kOne);
+      const uint64_t fixedStep = static_cast<uint64_t>(step * kOne);
+      for (const int end = f + run; f < end; ++f) {
+        const size_t i = static_cast<size_t>(fixed >> 32);
+        const float frac = static_cast<float>(static_cast<uint32_t>(fixed)) * (1.0f / 4294967296.0f);
+        const float x = (data[i] + (data[i + 1] - data[i]) * frac) * g;
+        fx[2 * f] += x * panL;
+        fx[2 * f + 1] += x * panR;
+        g += gainStep;
+        fixed += fixedStep;
+      }
+      pos = static_cast<double>(fixed) / kOne;
+    }
+    if (f >= frames) break;
+    // At the edge: the last neighbour is the start again (a loop) or silence.
     const size_t i = static_cast<size_t>(pos);
     if (i >= size) break;
     const float frac = static_cast<float>(pos - static_cast<double>(i));
-    const float next = i + 1 < size ? s[i + 1] : (loop ? s[0] : 0.0f);
-    const float x = (s[i] + (next - s[i]) * frac) * g;
-    fx_[2 * f] += x * panL;
-    fx_[2 * f + 1] += x * panR;
+    const float next = i + 1 < size ? data[i + 1] : (loop ? data[0] : 0.0f);
+    const float x = (data[i] + (next - data[i]) * frac) * g;
+    fx[2 * f] += x * panL;
+    fx[2 * f + 1] += x * panR;
     g += gainStep;
     pos += step;
     if (loop && pos >= static_cast<double>(size)) pos -= static_cast<double>(size);
+    ++f;
   }
   v.gain = v.targetGain;
   v.pos = pos;
@@ -235,17 +259,15 @@ void AudioMixer::RenderBlock(float* out, int frames) {
   MusicPlayer::Controls from, to;
   from.rate = rate_.Value();
   from.droneMix = drone_.Value();
-  for (int f = 0; f < frames; ++f) {
-    to.rate = rate_.Next();
-    to.droneMix = drone_.Next();
-  }
+  to.rate = rate_.Skip(frames);
+  to.droneMix = drone_.Skip(frames);
   for (int k = 0; k < 2; ++k) {
     MusicPlayer& p = music_[k];
     if (!p.Track()) continue;
     Smoother& fade = musicFade_[k];
     fade.Target(k == current_ ? 1.0f : 0.0f);
     from.gain = fade.Value();
-    for (int f = 0; f < frames; ++f) to.gain = fade.Next();
+    to.gain = fade.Skip(frames);
     if (k != current_ && from.gain <= 0.0f) {
       p.Start(nullptr);
       continue;
@@ -256,8 +278,14 @@ void AudioMixer::RenderBlock(float* out, int frames) {
 
   float peak = peak_.load(std::memory_order_relaxed);
   float lg = limiterGain_;
+  // Settled buses (the usual case) are constants for the block.
+  const bool gliding = fxGain_.Value() != fxGain_.TargetValue() || musicGain_.Value() != musicGain_.TargetValue();
+  float fg = fxGain_.Value(), mg = musicGain_.Value();
   for (int f = 0; f < frames; ++f) {
-    const float fg = fxGain_.Next(), mg = musicGain_.Next();
+    if (gliding) {
+      fg = fxGain_.Next();
+      mg = musicGain_.Next();
+    }
     float l = 0.8f * (fx_[2 * f] * fg + mus_[2 * f] * mg);
     float r = 0.8f * (fx_[2 * f + 1] * fg + mus_[2 * f + 1] * mg);
     const float level = std::max(std::abs(l), std::abs(r)) * lg;

@@ -219,7 +219,11 @@ void MusicPlayer::Render(float* out, int frames, const Controls& from, const Con
         const MusicChannel& d = t.channels[i];
         if (stepPos_ >= c.gateEnd) c.env.Off();
         float hz = c.hz * pitch;
-        if (d.pitchDrop != 0.0f) hz *= std::exp2(d.pitchDrop * std::exp(-c.age / d.pitchTime) / 12.0f);
+        if (d.pitchDrop != 0.0f) {
+          // The drop changes slowly against the sample rate: renewed every 16 frames.
+          if ((f & 15) == 0 || c.age == 0.0f) c.dropHz = std::exp2(d.pitchDrop * std::exp(-c.age / d.pitchTime) / 12.0f);
+          hz *= c.dropHz;
+        }
         c.age += 1.0f / sr;
         const float s = c.filter.Process(c.osc.Next(d.wave, hz)) * c.env.Next(d.envelope) * d.gain;
         l += s * (0.5f - 0.5f * d.pan);

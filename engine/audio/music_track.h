@@ -97,6 +97,7 @@ class MusicPlayer {
     Envelope env;
     float hz = 0.0f;
     float age = 0.0f;  // seconds since the note began
+    float dropHz = 0.0f;  // the note's frequency with its pitch drop, renewed every few frames
     double gateEnd = 0.0;
   };
   const MusicTrack* track_ = nullptr;

@@ -10,6 +10,8 @@
 // descriptions (sound_desc.h, music_track.h).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -92,11 +94,137 @@ class Smoother {
     if (value_ - target_ < 1e-6f && target_ - value_ < 1e-6f) value_ = target_;
     return value_;
   }
+  // Advances n samples at once (as n calls of Next would, to rounding).
+  float Skip(int n) {
+    if (value_ == target_) return value_;
+    value_ = target_ + (value_ - target_) * std::pow(1.0f - coef_, static_cast<float>(n));
+    if (value_ - target_ < 1e-6f && target_ - value_ < 1e-6f) value_ = target_;
+    return value_;
+  }
   float Value() const { return value_; }
   float TargetValue() const { return target_; }
 
  private:
   float value_ = 0.0f, target_ = 0.0f, coef_ = 1.0f;
 };
+
+// --- Per-sample work, inline: it runs in the audio callback's inner loops ---
+
+namespace synth_detail {
+
+constexpr float kPi = 3.14159265358979f;
+
+// The polyBLEP correction of a unit step at phase 0, for phase t and step dt.
+inline float PolyBlep(float t, float dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1.0f;
+  }
+  if (t > 1.0f - dt) {
+    t = (t - 1.0f) / dt;
+    return t * t + t + t + 1.0f;
+  }
+  return 0.0f;
+}
+
+// sin(2 pi t) for t in [0, 1): folded to a quarter wave, then an odd
+// polynomial (error below 4e-6), far cheaper than std::sin per sample.
+inline float FastSine(float t) {
+  float u = t - 0.5f;  // [-0.5, 0.5); sin(2 pi t) = -sin(2 pi u)
+  if (u > 0.25f) {
+    u = 0.5f - u;
+  } else if (u < -0.25f) {
+    u = -0.5f - u;
+  }
+  const float x = 2.0f * kPi * u;
+  const float x2 = x * x;
+  return -x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
+}
+
+}  // namespace synth_detail
+
+inline float Oscillator::Next(Wave wave, float hz) {
+  const float dt = std::clamp(hz / static_cast<float>(kAudioRate), 0.0f, 0.49f);
+  const float t = phase_;
+  phase_ += dt;
+  if (phase_ >= 1.0f) phase_ -= 1.0f;
+  switch (wave) {
+    case Wave::Sine:
+      return synth_detail::FastSine(t);
+    case Wave::Saw:
+      return 2.0f * t - 1.0f - synth_detail::PolyBlep(t, dt);
+    case Wave::Square:
+    case Wave::Triangle: {
+      float sq = t < 0.5f ? 1.0f : -1.0f;
+      sq += synth_detail::PolyBlep(t, dt);
+      float t2 = t + 0.5f;
+      if (t2 >= 1.0f) t2 -= 1.0f;
+      sq -= synth_detail::PolyBlep(t2, dt);
+      if (wave == Wave::Square) return sq;
+      // A leaky integral of the band-limited square is a band-limited triangle.
+      tri_ = 4.0f * dt * sq + (1.0f - 0.002f) * tri_;
+      return std::clamp(tri_, -1.0f, 1.0f);
+    }
+    case Wave::Noise: {
+      noise_ ^= noise_ << 13;
+      noise_ ^= noise_ >> 17;
+      noise_ ^= noise_ << 5;
+      return static_cast<float>(noise_ >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    }
+  }
+  return 0.0f;
+}
+
+inline float Filter::Process(float x) {
+  if (type_ == FilterType::None) return x;
+  const float v3 = x - ic2_;
+  const float v1 = a1_ * ic1_ + a2_ * v3;
+  const float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+  ic1_ = 2.0f * v1 - ic1_;
+  ic2_ = 2.0f * v2 - ic2_;
+  switch (type_) {
+    case FilterType::LowPass: return v2;
+    case FilterType::BandPass: return k_ * v1;  // unity gain at the centre
+    case FilterType::HighPass: return x - k_ * v1 - v2;
+    case FilterType::None: break;
+  }
+  return x;
+}
+
+inline float Envelope::Next(const EnvelopeShape& s) {
+  const float step = 1.0f / static_cast<float>(kAudioRate);
+  switch (stage_) {
+    case Stage::Idle:
+      level_ = 0.0f;
+      break;
+    case Stage::Attack:
+      level_ += s.attack > 0.0f ? step / s.attack : 1.0f;
+      if (level_ >= 1.0f) {
+        level_ = 1.0f;
+        stage_ = Stage::Decay;
+      }
+      break;
+    case Stage::Decay:
+      level_ -= s.decay > 0.0f ? step * (1.0f - s.sustain) / s.decay : 1.0f;
+      if (level_ <= s.sustain) {
+        level_ = s.sustain;
+        stage_ = Stage::Sustain;
+      }
+      break;
+    case Stage::Sustain:
+      level_ = s.sustain;
+      if (level_ <= 0.0f) stage_ = Stage::Idle;
+      break;
+    case Stage::Release:
+      // From whatever level the gate closed at, to silence in `release` seconds at most.
+      level_ -= s.release > 0.0f ? step / s.release : 1.0f;
+      if (level_ <= 0.0f) {
+        level_ = 0.0f;
+        stage_ = Stage::Idle;
+      }
+      break;
+  }
+  return level_;
+}
 
 }  // namespace engine

@@ -139,6 +139,15 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
+  // Bullet's pools of contact manifolds and pair algorithms: a stage keeps a
+  // few hundred of each, and Bullet's default of 4,096 apiece held 3.6 MiB.
+  // Past the pool Bullet takes memory from the heap, with the same results.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
 
   // Step parts (physics_sync.cpp).
   void Sync();
@@ -158,7 +167,7 @@ struct PhysicsWorld::Impl {
   void FindTouching(std::vector<TouchPair>& out);
   void Scrub(const PhysicsEntry* e);
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   // Bullet leaves sphere-box pairs to its general convex test (GJK with EPA
   // when they overlap); the dedicated one is exact and several times cheaper.
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;

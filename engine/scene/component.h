@@ -17,6 +17,7 @@
 // from Component only).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,10 @@ class Component {
   const std::string& TypeName() const { return typeName_; }
 
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetEnabled(bool enabled) {
+    if (enabled != enabled_) ++activationClock_;
+    enabled_ = enabled;
+  }
   // Whether Update is called at all; components without per-frame work say no.
   bool Updates() const { return updates_; }
   bool Started() const { return started_; }
@@ -86,6 +90,9 @@ class Component {
   int64_t order_ = 0;         // creation sequence number, for stable ordering
   int64_t createdFrame_ = 0;  // the frame during which it was added
   int executionOrder_ = 0;
+  // Counts changes that may let a waiting component start (enabled, shown,
+  // parent), so the scene re-checks its waiting components only after one.
+  static inline uint64_t activationClock_ = 0;
 };
 
 }  // namespace engine

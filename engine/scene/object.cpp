@@ -17,6 +17,14 @@ Object::Object(Scene& scene, ObjectHandle handle, std::string name)
 
 Object::~Object() = default;
 
+void Object::SetName(std::string name) {
+  if (name == name_) return;
+  scene_->UnindexName(*this);
+  name_ = std::move(name);
+  scene_->IndexName(*this);
+  scene_->NoteStructureChange(this);
+}
+
 bool Object::PendingRemoval() const {
   for (const Object* o = this; o; o = o->parent_) {
     if (o->removed_) return true;
@@ -110,6 +118,8 @@ bool Object::SetParent(Object* parent, bool keepWorld) {
   scene_->Unlink(*this);
   parent_ = parent;
   Touch();
+  ++Component::activationClock_;
+  scene_->NoteStructureChange(this);
   if (parent) {
     parent->children_.push_back(this);
   } else {
@@ -194,6 +204,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::string typeName, bool awa
   Component& ref = *c;
   components_.push_back(std::move(c));
   scene_->RegisterComponent(ref);
+  scene_->NoteStructureChange(this);
   if (awakeNow) {
     ref.awake_ = true;
     ref.Awake();

@@ -36,7 +36,7 @@ class Object {
   ~Object();
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   Scene& GetScene() const { return *scene_; }
@@ -54,7 +54,10 @@ class Object {
 
   // Shown/hidden. Hidden objects and their children do not update or draw.
   void SetActive(bool active) {
-    if (active != active_) Touch();
+    if (active != active_) {
+      Touch();
+      ++Component::activationClock_;
+    }
     active_ = active;
   }
   bool ActiveSelf() const { return active_; }
@@ -94,6 +97,11 @@ class Object {
   // transform, shown flag or parent changes, and never repeats: systems that
   // mirror world poses (physics) skip the objects whose stamp stayed put.
   uint64_t ChangeStamp() const;
+  // A stamp that changes whenever an object joins or leaves this object's
+  // subtree or an object of it is renamed or gains a component, and never
+  // repeats (see Scene::StructureStamp): walks of the subtree for components
+  // can be kept while it stays put.
+  uint64_t TreeStamp() const { return treeStamp_; }
   // World directions of local +z, +x, +y.
   glm::vec3 Forward() const;
   glm::vec3 Right() const;
@@ -184,6 +192,8 @@ class Object {
   bool removed_ = false;
   bool keepOnLoad_ = false;
   ObjectHandle handle_;
+  uint64_t treeStamp_ = 0;
+  size_t nameSlot_ = 0;  // its place among the scene's objects of its name
   std::string name_;
   std::string tag_ = "Untagged";
   glm::vec3 localPosition_{0.0f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
@@ -54,12 +55,14 @@ Object& Scene::CreateObject(std::string name, Object* parent) {
   slot.object.reset(new Object(*this, ObjectHandle{index, slot.generation}, std::move(name)));
   Object& object = *slot.object;
   ++liveCount_;
+  IndexName(object);
   if (parent) {
     object.parent_ = parent;
     parent->children_.push_back(&object);
   } else {
     roots_.push_back(&object);
   }
+  NoteStructureChange(&object);
   return object;
 }
 
@@ -75,12 +78,65 @@ Object* Scene::Resolve(ObjectHandle handle) const {
   return slot.generation == handle.generation ? slot.object.get() : nullptr;
 }
 
+void Scene::NoteStructureChange(Object* at) {
+  structureStamp_ = ++structureClock_;
+  for (Object* o = at; o; o = o->parent_) o->treeStamp_ = structureStamp_;
+}
+
+const std::vector<Object*>* Scene::Named(std::string_view name) const {
+  // Names longer than the short-string buffer cost an allocation here; lookups
+  // by name are rare next to the walks they save.
+  const auto it = byName_.find(std::string(name));
+  return it == byName_.end() || it->second.empty() ? nullptr : &it->second;
+}
+
 Object* Scene::Find(std::string_view name) const {
+  const std::vector<Object*>* named = Named(name);
+  if (!named) return nullptr;
+  if (named->size() == 1) return named->front();
+  // Several of that name: the first in the walk's order.
   for (Object* root : roots_) {
     if (root->Name() == name) return root;
     if (Object* found = root->FindDescendant(name)) return found;
   }
   return nullptr;
+}
+
+namespace {
+
+void CollectNamed(Object& o, std::string_view name, std::vector<Object*>& out) {
+  if (o.Name() == name) out.push_back(&o);
+  for (Object* child : o.Children()) CollectNamed(*child, name, out);
+}
+
+}  // namespace
+
+void Scene::FindAll(std::string_view name, std::vector<Object*>& out) const {
+  out.clear();
+  const std::vector<Object*>* named = Named(name);
+  if (!named) return;
+  if (named->size() == 1) {
+    out.push_back(named->front());
+    return;
+  }
+  for (Object* root : roots_) CollectNamed(*root, name, out);
+}
+
+void Scene::IndexName(Object& object) {
+  std::vector<Object*>& named = byName_[object.name_];
+  object.nameSlot_ = named.size();
+  named.push_back(&object);
+}
+
+void Scene::UnindexName(Object& object) {
+  const auto it = byName_.find(object.name_);
+  assert(it != byName_.end() && it->second[object.nameSlot_] == &object && "object missing from the name index");
+  std::vector<Object*>& named = it->second;
+  // The last of the name takes the leaving one's place.
+  named[object.nameSlot_] = named.back();
+  named[object.nameSlot_]->nameSlot_ = object.nameSlot_;
+  named.pop_back();
+  if (named.empty()) byName_.erase(it);
 }
 
 Object* Scene::FindPath(std::string_view path) const {
@@ -158,14 +214,29 @@ void Scene::Frame(float dt) {
 }
 
 void Scene::StartPending() {
-  // Take the components that may start now; Start may create more.
-  std::vector<Component*> ready;
-  std::vector<Component*> waiting;
-  for (Component* c : pendingStart_) {
-    const bool eligible = c->createdFrame_ < frame_ && c->object_->ActiveInHierarchy() && c->enabled_;
-    (eligible ? ready : waiting).push_back(c);
+  // Take the components that may start now; Start may create more. One that
+  // waits on a hidden object or its own enabled flag can only become ready
+  // after such a change somewhere, so the waiting ones are looked at again
+  // only then, and otherwise just the new ones.
+  std::vector<Component*>& ready = ready_;
+  ready.clear();
+  auto eligible = [](const Component* c) { return c->enabled_ && c->object_->ActiveInHierarchy(); };
+  if (Component::activationClock_ != dormantClock_) {
+    size_t kept = 0;
+    for (Component* c : dormant_) {
+      if (eligible(c)) ready.push_back(c);
+      else dormant_[kept++] = c;
+    }
+    dormant_.resize(kept);
   }
-  pendingStart_ = std::move(waiting);
+  size_t kept = 0;
+  for (Component* c : pendingStart_) {
+    if (c->createdFrame_ >= frame_) pendingStart_[kept++] = c;  // starts from the next frame
+    else if (eligible(c)) ready.push_back(c);
+    else dormant_.push_back(c);
+  }
+  pendingStart_.resize(kept);
+  dormantClock_ = Component::activationClock_;
   std::sort(ready.begin(), ready.end(), RunsBefore);
   for (Component* c : ready) {
     if (c->object_->removed_) continue;
@@ -222,6 +293,7 @@ void Scene::FlushRemovals() {
     auto dead = [](const Component* c) { return c->object_->removed_; };
     updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dead), updating_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
+    dormant_.erase(std::remove_if(dormant_.begin(), dormant_.end(), dead), dormant_.end());
     // Detach the top of each removed subtree, then free everything.
     for (Object* o : doomed) {
       if (!o->parent_ || !o->parent_->removed_) Unlink(*o);
@@ -231,6 +303,7 @@ void Scene::FlushRemovals() {
 }
 
 void Scene::Unlink(Object& object) {
+  NoteStructureChange(object.parent_);
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), &object), list.end());
   object.parent_ = nullptr;
@@ -242,6 +315,8 @@ void Scene::Destroy(Object& object) {
   if (slot.generation == 0) slot.generation = 1;
   freeSlots_.push_back(object.handle_.index);
   --liveCount_;
+  UnindexName(object);
+  NoteStructureChange(nullptr);
   slot.object.reset();
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/coroutine.h"
@@ -72,11 +73,23 @@ class Scene {
   }
   // The first object with this name, depth first through the roots in order.
   Object* Find(std::string_view name) const;
+  // Every object with this name, depth first through the roots in order.
+  void FindAll(std::string_view name, std::vector<Object*>& out) const;
   // An object by path from a root: "Road/Obstruction".
   Object* FindPath(std::string_view path) const;
   const std::vector<Object*>& Roots() const { return roots_; }
   // Number of live objects.
   size_t ObjectCount() const { return liveCount_; }
+  // A stamp that changes whenever what Find, FindPath and a walk for
+  // components could return changes (an object created, removed, renamed or
+  // moved to another parent, a component added) and never repeats, even
+  // across scenes: while it stays put, objects and components looked up
+  // before are still the answer, and still alive.
+  uint64_t StructureStamp() const { return structureStamp_; }
+  // Engine internals: objects report changes of name, parent and components
+  // at `at` (null: none under a parent), which moves the tree stamps of `at`
+  // and its ancestors (Object::TreeStamp) and the scene's.
+  void NoteStructureChange(Object* at);
 
   // The frame (steps 2 to 6 above) with frame time dt in seconds.
   void Frame(float dt);
@@ -147,12 +160,22 @@ class Scene {
   void FlushRemovals();
   void Destroy(Object& object);
   void Unlink(Object& object);
+  // The name index: every live object under its name (the key views the
+  // object's own name), so lookups by name need no walk.
+  void IndexName(Object& object);
+  void UnindexName(Object& object);
+  // The objects of that name in no particular order, or null if none.
+  const std::vector<Object*>* Named(std::string_view name) const;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<Object*> roots_;
+  std::unordered_map<std::string, std::vector<Object*>> byName_;
   size_t liveCount_ = 0;
-  std::vector<Component*> pendingStart_;  // created, not yet started
+  std::vector<Component*> pendingStart_;  // created, not yet looked at by StartPending
+  std::vector<Component*> dormant_;       // waiting on a hidden object or a disabled flag
+  uint64_t dormantClock_ = 0;             // Component's activation clock when dormant_ was checked
+  std::vector<Component*> ready_;         // StartPending's scratch list
   std::vector<Component*> updating_;      // started, sorted by (order, creation)
   std::vector<ObjectHandle> removals_;
   bool updatingDirty_ = false;
@@ -174,6 +197,8 @@ class Scene {
   int targetFrameRate_ = 60;
   glm::ivec2 screenSize_{540, 960};
   bool inFrame_ = false;
+  static inline uint64_t structureClock_ = 0;  // shared by all scenes; only ever grows
+  uint64_t structureStamp_ = ++structureClock_;
 };
 
 }  // namespace engine

@@ -75,7 +75,8 @@ struct Font::Impl {
   int currentSize = 0;
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::unordered_map<int, Metrics> metrics;
-  std::vector<uint8_t> atlas = std::vector<uint8_t>(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  int height = kAtlasStartHeight;
+  std::vector<uint8_t> atlas = std::vector<uint8_t>(static_cast<size_t>(kAtlasSize) * kAtlasStartHeight, 0);
   // Shelf packing: glyphs fill rows left to right; a row is as tall as its tallest glyph.
   int shelfX = 0, shelfY = 0, shelfHeight = 0;
   int dirtyY0 = kAtlasSize, dirtyY1 = 0;
@@ -96,7 +97,11 @@ struct Font::Impl {
       shelfX = 0;
       shelfHeight = 0;
     }
-    if (shelfY + ph > kAtlasSize) return false;
+    if (shelfY + ph > height) {
+      if (shelfY + ph > kAtlasSize) return false;
+      while (shelfY + ph > height) height *= 2;
+      atlas.resize(static_cast<size_t>(kAtlasSize) * static_cast<size_t>(height), 0);
+    }
     at = {shelfX, shelfY};
     shelfX += pw;
     shelfHeight = std::max(shelfHeight, ph);
@@ -196,6 +201,8 @@ Font::Metrics Font::GetMetrics(int pixelSize) {
 
 const uint8_t* Font::AtlasPixels() const { return impl_->atlas.data(); }
 
+int Font::AtlasHeight() const { return impl_->height; }
+
 bool Font::TakeDirtyRows(int& y0, int& y1) {
   if (impl_->dirtyY0 >= impl_->dirtyY1) return false;
   y0 = impl_->dirtyY0;
@@ -213,7 +220,7 @@ void Font::ClearAtlas() {
   impl_->shelfX = impl_->shelfY = impl_->shelfHeight = 0;
   impl_->overflowed = false;
   impl_->dirtyY0 = 0;
-  impl_->dirtyY1 = kAtlasSize;
+  impl_->dirtyY1 = impl_->height;
 }
 
 }  // namespace engine

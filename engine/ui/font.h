@@ -24,7 +24,8 @@ namespace engine {
 class Font {
  public:
   static constexpr int kMaxPixelSize = 256;
-  static constexpr int kAtlasSize = 2048;
+  static constexpr int kAtlasSize = 2048;  // the atlas's width, and its greatest height
+  static constexpr int kAtlasStartHeight = 256;  // enough for a phone screen's texts
 
   struct Glyph {
     bool present = false;     // the font has this character
@@ -56,8 +57,11 @@ class Font {
   // Line metrics at a pixel size (clamped likewise).
   Metrics GetMetrics(int pixelSize);
 
-  // Coverage texels, kAtlasSize x kAtlasSize, rows top to bottom.
+  // Coverage texels, kAtlasSize x AtlasHeight(), rows top to bottom.
   const uint8_t* AtlasPixels() const;
+  // The atlas's rows: they double, up to kAtlasSize, as glyphs need room, so
+  // the atlas stays as small as the texts on the screen.
+  int AtlasHeight() const;
   // The rows written since the last call, [y0, y1); false when none.
   bool TakeDirtyRows(int& y0, int& y1);
   // A glyph found no room since the last ClearAtlas.

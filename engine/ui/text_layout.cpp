@@ -119,7 +119,7 @@ int LayoutText(Font& font, const Text& text, const glm::vec2& boxMin, const glm:
     case TextVAlign::Middle: baseline = (boxMin.y + boxMax.y) * 0.5f + (blockHeight * 0.5f - m.ascender) * unit; break;
     case TextVAlign::Bottom: baseline = boxMin.y + (blockHeight - m.ascender) * unit; break;
   }
-  const float texel = 1.0f / static_cast<float>(Font::kAtlasSize);
+  const glm::vec2 texel(1.0f / static_cast<float>(Font::kAtlasSize), 1.0f / static_cast<float>(font.AtlasHeight()));
   for (const Line& line : lines) {
     float pen = boxMin.x;
     switch (text.align) {

@@ -55,9 +55,13 @@ void UiDrawList::AddQuad(const glm::vec2 pos[4], const glm::vec2 local[4], const
 }
 
 void UiDrawList::Build(const Scene& scene, const glm::ivec2& screen, Font* font) {
+  const int height = font ? font->AtlasHeight() : 0;
   BuildOnce(scene, screen, font);
   if (font && font->AtlasOverflowed()) {
     font->ClearAtlas();
+    BuildOnce(scene, screen, font);
+  } else if (font && font->AtlasHeight() != height) {
+    // The atlas grew on the way: the glyphs before that were placed by the old height.
     BuildOnce(scene, screen, font);
   }
 }
@@ -65,6 +69,8 @@ void UiDrawList::Build(const Scene& scene, const glm::ivec2& screen, Font* font)
 void UiDrawList::BuildOnce(const Scene& scene, const glm::ivec2& screen, Font* font) {
   vertices_.clear();
   indices_.clear();
+  firstVisible_ = 0;
+  covers_ = false;
   const UiSystem* system = scene.GetSystem<UiSystem>();
   if (!system || screen.x <= 0 || screen.y <= 0) return;
   const float screenHeight = static_cast<float>(screen.y);
@@ -104,6 +110,18 @@ void UiDrawList::BuildOnce(const Scene& scene, const glm::ivec2& screen, Font* f
               const glm::vec2 l{(fx[i] - 0.5f) * size.x, (fy[i] - 0.5f) * size.y};
               local[i] = {l.x * c + l.y * sn, -l.x * sn + l.y * c};  // the shape turned by +angle
               uv[i] = glm::vec2(0.0f);
+            }
+            // A plain, whole, opaque rectangle over the whole screen hides
+            // everything drawn before it (the shader fills its inside with
+            // the colour exactly, and its edges lie off the screen).
+            const bool hides = img->shape == ImageShape::Rect && radius <= 0.0f && !outlined &&
+                               color.a >= 1.0f && x0 == 0.0f && y0 == 0.0f && x1 == 1.0f && y1 == 1.0f &&
+                               std::fmod(img->shapeAngle, 360.0f) == 0.0f && n.rect.min.x <= -1.0f &&
+                               n.rect.min.y <= -1.0f && n.rect.max.x >= static_cast<float>(screen.x) + 1.0f &&
+                               n.rect.max.y >= screenHeight + 1.0f;
+            if (hides) {
+              firstVisible_ = QuadCount();
+              covers_ = true;
             }
             AddQuad(pos, local, uv, color, color2,
                     {1.0f + static_cast<float>(img->shape), half.x, half.y, radius},

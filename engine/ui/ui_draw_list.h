@@ -45,6 +45,12 @@ class UiDrawList {
   const std::vector<UiVertex>& Vertices() const { return vertices_; }
   const std::vector<uint32_t>& Indices() const { return indices_; }
   size_t QuadCount() const { return vertices_.size() / 4; }
+  // The first quad left to draw when a later quad (the last such) is a plain
+  // opaque rectangle over the whole screen, a fade covering everything:
+  // nothing under it shows, neither earlier quads nor the 3D frame. 0 when
+  // nothing covers the screen; see CoversScreen.
+  size_t FirstVisibleQuad() const { return firstVisible_; }
+  bool CoversScreen() const { return covers_; }
 
  private:
   void BuildOnce(const Scene& scene, const glm::ivec2& screen, Font* font);
@@ -54,6 +60,8 @@ class UiDrawList {
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<GlyphQuad> glyphs_;  // scratch
+  size_t firstVisible_ = 0;
+  bool covers_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/font.h"
@@ -22,6 +23,12 @@ struct UiRenderer::Impl {
   int drawCalls = 0;
   int quads = 0;
   bool ready = false;
+  int atlasHeight = 0;  // of the atlas texture
+  // The scene, screen and frame `list` was last prepared for (Prepare), so
+  // that frame's Draw does not build it again.
+  const Scene* prepared = nullptr;
+  glm::ivec2 preparedScreen{0};
+  int64_t preparedFrame = -1;
 };
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -55,7 +62,8 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
   m.vao.Attribute(m.vertices, 6, 4, GL_FLOAT, false, stride, offsetof(UiVertex, param));
   m.indices.Bind();  // recorded in the vertex array
   gl::VertexArray::Unbind();
-  if (!m.atlas.Create(Font::kAtlasSize, Font::kAtlasSize, GL_R8, GL_RED, GL_UNSIGNED_BYTE, m.font->AtlasPixels())) {
+  m.atlasHeight = m.font->AtlasHeight();
+  if (!m.atlas.Create(Font::kAtlasSize, m.atlasHeight, GL_R8, GL_RED, GL_UNSIGNED_BYTE, m.font->AtlasPixels())) {
     if (error) *error = "UI: cannot create the glyph atlas texture";
     return false;
   }
@@ -69,16 +77,35 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
   return true;
 }
 
+bool UiRenderer::Prepare(Scene& scene, glm::ivec2 screen) {
+  Impl& m = *impl_;
+  if (!m.ready) return false;
+  m.list.Build(scene, screen, m.font.get());
+  m.prepared = &scene;
+  m.preparedScreen = screen;
+  m.preparedFrame = scene.FrameCount();
+  return m.list.CoversScreen();
+}
+
 void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
   Impl& m = *impl_;
   m.drawCalls = 0;
   m.quads = 0;
   if (!m.ready) return;
-  m.list.Build(scene, screen, m.font.get());
+  const bool prepared = m.prepared == &scene && m.preparedScreen == screen && m.preparedFrame == scene.FrameCount();
+  m.prepared = nullptr;
+  if (!prepared) m.list.Build(scene, screen, m.font.get());
   if (m.list.Indices().empty()) return;
 
   int y0 = 0, y1 = 0;
-  if (m.font->TakeDirtyRows(y0, y1)) {
+  if (m.font->AtlasHeight() != m.atlasHeight) {
+    // Grown: a new texture of the new height, with every row.
+    m.atlasHeight = m.font->AtlasHeight();
+    m.font->TakeDirtyRows(y0, y1);
+    if (!m.atlas.Create(Font::kAtlasSize, m.atlasHeight, GL_R8, GL_RED, GL_UNSIGNED_BYTE, m.font->AtlasPixels())) {
+      LOG_ERROR("UI: cannot grow the glyph atlas texture to %d rows", m.atlasHeight);
+    }
+  } else if (m.font->TakeDirtyRows(y0, y1)) {
     m.atlas.Update(0, y0, Font::kAtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
                    m.font->AtlasPixels() + static_cast<size_t>(y0) * Font::kAtlasSize);
   }
@@ -110,9 +137,12 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen) {
   m.vao.Bind();
   m.vertices.Stream(m.list.Vertices().data(), m.list.Vertices().size() * sizeof(UiVertex));
   m.indices.Stream(m.list.Indices().data(), m.list.Indices().size() * sizeof(uint32_t));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.list.Indices().size()), GL_UNSIGNED_INT, nullptr);
+  // Six indices a quad; what a covering rectangle hides is left out.
+  const size_t first = m.list.FirstVisibleQuad() * 6;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.list.Indices().size() - first), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(first * sizeof(uint32_t)));
   m.drawCalls = 1;
-  m.quads = static_cast<int>(m.list.QuadCount());
+  m.quads = static_cast<int>(m.list.QuadCount() - m.list.FirstVisibleQuad());
   gl::VertexArray::Unbind();
   glUseProgram(0);
 

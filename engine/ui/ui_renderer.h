@@ -33,8 +33,13 @@ class UiRenderer {
   // False with `error` naming the font and the --font setting when the font
   // cannot be found or read, or the driver's message when a shader fails.
   bool Init(const std::string& fontPath, std::string* error);
+  // Builds this frame's quads for a screen of `screen` pixels ahead of Draw,
+  // and tells whether an opaque full-screen rectangle (a fade) hides what
+  // lies under it: then the 3D frame need not be drawn at all. Optional.
+  bool Prepare(Scene& scene, glm::ivec2 screen);
   // Draws every shown canvas, in sorting order, over the current framebuffer
-  // of `screen` pixels. Does nothing before a successful Init.
+  // of `screen` pixels (from the covering rectangle on, if one hides the
+  // rest). Does nothing before a successful Init.
   void Draw(Scene& scene, glm::ivec2 screen);
   // Draw calls issued by the last Draw (0 or 1).
   int DrawCalls() const;

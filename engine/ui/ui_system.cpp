@@ -124,34 +124,26 @@ void UiSystem::Step(float dt) {
   }
 }
 
-namespace {
-
-void CollectNamed(Object& o, std::string_view name, std::vector<Button*>& out) {
-  if (o.Name() == name) {
-    if (Button* b = o.GetComponent<Button>()) out.push_back(b);
-  }
-  for (Object* child : o.Children()) CollectNamed(*child, name, out);
-}
-
-std::vector<Button*> ButtonsNamed(const Scene& scene, std::string_view name) {
-  std::vector<Button*> found;
+void FindButtons(const Scene& scene, std::string_view name, std::vector<Button*>& out) {
+  out.clear();
   if (name.find('/') != std::string_view::npos) {
     if (name.front() == '/') name.remove_prefix(1);
     if (Object* o = scene.FindPath(name)) {
-      if (Button* b = o->GetComponent<Button>()) found.push_back(b);
+      if (Button* b = o->GetComponent<Button>()) out.push_back(b);
     }
-    return found;
+    return;
   }
-  for (Object* root : scene.Roots()) CollectNamed(*root, name, found);
-  return found;
+  std::vector<Object*> named;
+  scene.FindAll(name, named);
+  for (Object* o : named) {
+    if (Button* b = o->GetComponent<Button>()) out.push_back(b);
+  }
 }
 
-}  // namespace
-
-bool FindButtonCenter(const Scene& scene, std::string_view name, glm::vec2& center) {
+bool FindButtonCenter(const Scene& scene, const std::vector<Button*>& buttons, glm::vec2& center) {
   const UiSystem* system = scene.GetSystem<UiSystem>();
   bool any = false;
-  for (Button* b : ButtonsNamed(scene, name)) {
+  for (Button* b : buttons) {
     ScreenRect r;
     if (!ElementScreenRect(b->GetObject(), scene.ScreenSize(), r)) continue;
     if (system && system->ButtonAt(r.Center()) == b) {
@@ -164,14 +156,29 @@ bool FindButtonCenter(const Scene& scene, std::string_view name, glm::vec2& cent
   return any;
 }
 
-bool ButtonClickable(const Scene& scene, std::string_view name) {
+bool ButtonClickable(const Scene& scene, const std::vector<Button*>& buttons) {
   const UiSystem* system = scene.GetSystem<UiSystem>();
   if (!system) return false;
-  for (Button* b : ButtonsNamed(scene, name)) {
+  for (Button* b : buttons) {
+    // A hit test finds only enabled, interactable buttons on shown objects:
+    // the others need none.
+    if (!b->Enabled() || !b->Interactable() || !b->GetObject().ActiveInHierarchy()) continue;
     ScreenRect r;
     if (ElementScreenRect(b->GetObject(), scene.ScreenSize(), r) && system->ButtonAt(r.Center()) == b) return true;
   }
   return false;
+}
+
+bool FindButtonCenter(const Scene& scene, std::string_view name, glm::vec2& center) {
+  std::vector<Button*> buttons;
+  FindButtons(scene, name, buttons);
+  return FindButtonCenter(scene, buttons, center);
+}
+
+bool ButtonClickable(const Scene& scene, std::string_view name) {
+  std::vector<Button*> buttons;
+  FindButtons(scene, name, buttons);
+  return ButtonClickable(scene, buttons);
 }
 
 }  // namespace engine

@@ -75,5 +75,11 @@ UiSystem& EnsureUiSystem(Scene& scene);
 bool FindButtonCenter(const Scene& scene, std::string_view name, glm::vec2& center);
 // Whether a tap on that button's centre would click it now.
 bool ButtonClickable(const Scene& scene, std::string_view name);
+// The same two over buttons found before with FindButtons, for callers that
+// look every frame and keep the list while Scene::StructureStamp stays put.
+// Every Button on an object of that name (or at that path), in scene order.
+void FindButtons(const Scene& scene, std::string_view name, std::vector<Button*>& out);
+bool FindButtonCenter(const Scene& scene, const std::vector<Button*>& buttons, glm::vec2& center);
+bool ButtonClickable(const Scene& scene, const std::vector<Button*>& buttons);
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build folder, unpacks it into a scratch root and
 # plays from there: the installed program, started from another folder, must find
-# its content and play a stored report case byte for byte. Also checks what the
-# package holds and needs, and that a program without its content says so.
+# its content, play a stored report case byte for byte and draw in a window. Also
+# checks what the package holds and needs, and that a program without its content
+# says so.
 #   check_package.sh CPACK BUILD_DIR
 set -euo pipefail
 cpack=$1 build=$2
@@ -48,6 +49,14 @@ mkdir -p "$work/elsewhere"
 cmp -s "$work/$case.json" "$reports/$case.json" || {
   diff "$reports/$case.json" "$work/$case.json" | head -20 || true
   fail "the installed game's report differs from tests/reports/$case.json"; }
+
+# And in a window (under a virtual display): the frame it captures is the game's size.
+(cd "$work/elsewhere" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
+   "$root/usr/bin/stillstep" --frames 40 --screenshot "30:$work/shot.png" --data-dir "$work/window-data" \
+   >"$work/window.log" 2>&1) || { tail -5 "$work/window.log"; fail "the installed game failed in a window"; }
+[ -f "$work/shot.png" ] || { tail -5 "$work/window.log"; fail "the installed game drew no frame"; }
+shot=$(od -An -tx1 -j16 -N8 "$work/shot.png" | tr -d ' \n')
+[ "$shot" = 0000021c000003c0 ] || fail "the installed game's frame is not 540 x 960 (IHDR $shot)"
 
 # The program alone, without its content: a clear error naming where it looked.
 mkdir -p "$work/lone"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/cont_player.h"
 #include "actors/cont_reaper.h"
 #include "director/game_main.h"
 #include "engine/audio/audio.h"
@@ -293,6 +294,71 @@ TEST_F(QuietGame, CoinCountTicksThenChimesThenIsSilent) {
   for (const engine::Audio::Onset& o : onsets) {
     EXPECT_TRUE(o.name == "tap" || o.name == "coin_tick" || o.name == "coin_final" || o.name == "step") << o.name;
   }
+}
+
+TEST(GameSound, FootstepsFollowTheRunnersSpeed) {
+  // The skins' speeds run from 0.1 to 0.2 units a frame; the steps keep pace.
+  double slowGap = 0.0;
+  for (const float speed : {0.1f, 0.2f}) {
+    GameFixture g;
+    ASSERT_TRUE(g.Ok());
+    ASSERT_TRUE(g.StartRun());
+    ContPlayer* runner = g.Runner();
+    ASSERT_NE(runner, nullptr);
+    runner->SubSetMoveSpeed(speed);
+    engine::Audio& audio = g.Engine().GetAudio();
+    audio.StartRecording();
+    g.H().PointerDown();
+    g.Step(60);
+    std::vector<int64_t> steps;
+    for (const auto& o : audio.TakeOnsets()) {
+      if (o.name == "step") steps.push_back(o.frame);
+    }
+    audio.TakeRecording();
+    ASSERT_GE(steps.size(), 4u);
+    const double gap = static_cast<double>(steps.back() - steps.front()) / static_cast<double>(steps.size() - 1);
+    if (slowGap == 0.0) {
+      slowGap = gap;
+    } else {
+      EXPECT_NEAR(gap / slowGap, 0.5, 0.1);  // twice as fast, twice as many steps
+    }
+  }
+}
+
+TEST_F(QuietGame, TensionGrowsAsTheChaserCloses) {
+  ASSERT_TRUE(g_.StartRun());
+  g_.Step(60);
+  const ContReaper* chaser = g_.Chaser();
+  ASSERT_NE(chaser, nullptr);
+  // The runner stands still; the chaser creeps up until it catches.
+  const int64_t base = audio().RenderedFrames();
+  audio().StartRecording();
+  std::vector<std::pair<int64_t, float>> gaps;  // (recording frame, gap)
+  while (g_.Status() == GAME_STATUS::IS_GAME_MAIN && gaps.size() < 3000) {
+    gaps.push_back({audio().RenderedFrames() - base, chaser->distance});
+    g_.Step();
+  }
+  ASSERT_EQ(g_.Status(), GAME_STATUS::IS_GAME_OVER);
+  const std::vector<engine::Audio::Onset> onsets = audio().TakeOnsets();
+  const std::vector<float> left = Channel(audio().TakeRecording(), 0);
+  const std::vector<int64_t> layer = OnsetsOf(onsets, "tension", base);
+  ASSERT_EQ(layer.size(), 1u);
+  // Silent while the chaser is far; louder at each step closer.
+  double last = 0.0;
+  int windows = 0;
+  for (const auto& [frame, gap] : gaps) {
+    if (frame < layer[0]) {
+      EXPECT_GE(gap, 8.9f);
+      continue;
+    }
+    if ((frame - layer[0]) % (48 * kBlock) != 0 || frame + 48 * kBlock > static_cast<int64_t>(left.size())) continue;
+    const double level = Rms(left, frame, frame + 48 * kBlock);  // a whole loop of the layer
+    EXPECT_GT(level, last) << "gap " << gap;
+    last = level;
+    ++windows;
+  }
+  EXPECT_GE(windows, 3);
+  EXPECT_EQ(Rms(left, 0, layer[0]), 0.0);
 }
 
 TEST_F(QuietGame, NearPassChimeClimbsLevelByLevel) {

@@ -9,7 +9,11 @@
 #include "engine/app/engine.h"
 #include "engine/app/window_frontend.h"
 #include "engine/input/input.h"
+#include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "render_fixture.h"
 
 namespace {
@@ -85,6 +89,33 @@ TEST_F(WindowTest, OpensAtTheAskedSizeAndCapturesIt) {
   EXPECT_EQ(image.height, 400);
   EXPECT_EQ(image.CountNot({10, 20, 30}), 0);
   EXPECT_FALSE(Frontend().Capture("/no/such/folder/x.png"));
+}
+
+// Under an opaque fade over the whole screen the 3D frame is not drawn at
+// all (only the fade and what lies on it); once the fade lets anything
+// through, the scene draws under it again.
+TEST_F(WindowTest, NothingIsDrawnUnderAnOpaqueFade) {
+  ASSERT_TRUE(Open());
+  AddCamera({0.0f, 0.0f, -3.0f}, render_test::Rgb(100, 200, 255));
+  AddMesh(engine::MeshShape::Cube, {0.0f, 0.0f, 0.0f}, render_test::Rgb(255, 0, 0));
+  engine::Object& canvasObject = GetScene().CreateObject("CanvasFade");
+  canvasObject.AddComponent<engine::Canvas>().SetSortingOrder(100);
+  engine::Object& fadeObject = GetScene().CreateObject("ImageFade", &canvasObject);
+  engine::EnsureRectTransform(fadeObject).sizeDelta = {9999.0f, 9999.0f};
+  engine::Image& fade = fadeObject.AddComponent<engine::Image>();
+  fade.SetColor(render_test::Rgb(20, 10, 40));
+
+  const render_test::Image covered = Render();
+  EXPECT_EQ(covered.CountNot({20, 10, 40}), 0);
+  EXPECT_EQ(Frontend().Stats().drawCalls, 1) << "the fade alone";
+  EXPECT_EQ(Frontend().Stats().triangles, 0);
+
+  fade.SetColor({20 / 255.0f, 10 / 255.0f, 40 / 255.0f, 0.5f});
+  const render_test::Image through = Render();
+  EXPECT_GT(Frontend().Stats().drawCalls, 1);
+  const glm::ivec3 centre = through.At(270, 480);  // the red cube, half faded
+  EXPECT_GT(centre.r, 100) << centre.r << "," << centre.g << "," << centre.b;
+  EXPECT_LT(centre.g, 60);
 }
 
 TEST_F(WindowTest, PacesToTheTargetRateAndClampsStalls) {

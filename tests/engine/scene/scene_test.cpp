@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,163 @@ TEST(FrameTest, HiddenObjectsNeitherStartNorUpdateUntilShown) {
   scene.Frame(1.0f / 60);
   const std::vector<std::string> expected = {"hidden.Start", "hidden.Update"};
   EXPECT_EQ(log, expected);
+}
+
+// Components that wait to start (hidden object, hidden parent, disabled)
+// start on the first frame after whatever held them back changes, however
+// many frames they waited, in execution order among those starting together,
+// and not before: the scene looks at them again only after such a change.
+TEST(FrameTest, WaitingComponentsStartOnceWhatHeldThemBackChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Object& shelf, Object& item, engine::Component& c)> holdBack, release;
+  };
+  const Case cases[] = {
+      {"own object hidden", [](Object&, Object& item, engine::Component&) { item.SetActive(false); },
+       [](Object&, Object& item, engine::Component&) { item.SetActive(true); }},
+      {"parent hidden", [](Object& shelf, Object&, engine::Component&) { shelf.SetActive(false); },
+       [](Object& shelf, Object&, engine::Component&) { shelf.SetActive(true); }},
+      {"disabled", [](Object&, Object&, engine::Component& c) { c.SetEnabled(false); },
+       [](Object&, Object&, engine::Component& c) { c.SetEnabled(true); }},
+      {"moved out from a hidden parent",
+       [](Object& shelf, Object&, engine::Component&) { shelf.SetActive(false); },
+       [](Object&, Object& item, engine::Component&) { item.SetParent(nullptr); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::string> log;
+    Scene scene;
+    Object& shelf = scene.CreateObject("Shelf");
+    Object& item = scene.CreateObject("Item", &shelf);
+    Probe& late = item.AddComponent<Probe>(log, "late", /*order=*/1);
+    Probe& early = item.AddComponent<Probe>(log, "early", /*order=*/-1);
+    k.holdBack(shelf, item, late);
+    k.holdBack(shelf, item, early);
+    // Other objects come and go and change meanwhile; the two keep waiting.
+    for (int i = 0; i < 5; ++i) {
+      Object& other = scene.CreateObject("Other");
+      other.SetActive(i % 2 == 0);
+      scene.Frame(1.0f / 60);
+      scene.Remove(other);
+    }
+    scene.Frame(1.0f / 60);
+    EXPECT_TRUE(log.empty());
+    k.release(shelf, item, late);
+    k.release(shelf, item, early);
+    scene.Frame(1.0f / 60);
+    const std::vector<std::string> expected = {"early.Start", "late.Start", "early.Update", "late.Update"};
+    EXPECT_EQ(log, expected);
+  }
+}
+
+// A component shown by another's Update starts on the next frame.
+TEST(FrameTest, ComponentShownDuringUpdatesStartsNextFrame) {
+  class Shower : public engine::Component {
+   public:
+    explicit Shower(Object& target) : target_(target) {}
+    void Update() override { target_.SetActive(true); }
+
+   private:
+    Object& target_;
+  };
+  std::vector<std::string> log;
+  Scene scene;
+  Object& hidden = scene.CreateObject("Hidden");
+  hidden.AddComponent<Probe>(log, "hidden");
+  hidden.SetActive(false);
+  scene.Frame(1.0f / 60);
+  scene.CreateObject("Shower").AddComponent<Shower>(hidden);
+  scene.Frame(1.0f / 60);  // the shower starts and shows it in its update
+  EXPECT_TRUE(log.empty());
+  scene.Frame(1.0f / 60);
+  const std::vector<std::string> expected = {"hidden.Start", "hidden.Update"};
+  EXPECT_EQ(log, expected);
+}
+
+// Lookups by name follow creations, renames and removals, and among objects
+// of one name answer in the order of a walk depth first through the roots,
+// whatever the order the objects were made or named in.
+TEST(HierarchyTest, LookupsByNameFollowEveryChange) {
+  Scene scene;
+  Object& a = scene.CreateObject("A");
+  Object& b = scene.CreateObject("B");
+  Object& late = scene.CreateObject("Twin", &b);  // made first, found second
+  Object& early = scene.CreateObject("Other", &a);
+  auto all = [&scene](const char* name) {
+    std::vector<Object*> found;
+    scene.FindAll(name, found);
+    return found;
+  };
+  EXPECT_EQ(scene.Find("Twin"), &late);
+  early.SetName("Twin");
+  EXPECT_EQ(scene.Find("Twin"), &early);
+  EXPECT_EQ(all("Twin"), (std::vector<Object*>{&early, &late}));
+  EXPECT_EQ(scene.Find("Other"), nullptr) << "renamed away";
+  late.SetParent(nullptr);  // now a root after A and B, still after early
+  EXPECT_EQ(all("Twin"), (std::vector<Object*>{&early, &late}));
+  scene.Remove(early);
+  scene.Frame(1.0f / 60);
+  EXPECT_EQ(scene.Find("Twin"), &late);
+  EXPECT_EQ(all("Twin"), (std::vector<Object*>{&late}));
+  EXPECT_TRUE(all("Nothing").empty());
+  // Many of one name, removed in any order.
+  std::vector<Object*> cubes;
+  for (int i = 0; i < 20; ++i) cubes.push_back(&scene.CreateObject("Cube", &a));
+  for (int i = 0; i < 20; i += 3) scene.Remove(*cubes[static_cast<size_t>(i)]);
+  scene.Frame(1.0f / 60);
+  std::vector<Object*> left;
+  for (int i = 0; i < 20; ++i) {
+    if (i % 3 != 0) left.push_back(cubes[static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(all("Cube"), left);
+  EXPECT_EQ(scene.Find("Cube"), left.front());
+}
+
+// The structure stamp moves with every change that lookups by name or walks
+// for components could see, and with nothing else.
+TEST(HierarchyTest, StructureStampMovesWithWhatLookupsSee) {
+  Scene scene;
+  Object& a = scene.CreateObject("A");
+  Object& b = scene.CreateObject("B", &a);
+  scene.Frame(1.0f / 60);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"create", [&] { scene.CreateObject("C", &b); }, true},
+      {"rename", [&] { b.SetName("B2"); }, true},
+      {"same name again", [&] { b.SetName("B2"); }, false},
+      {"reparent", [&] { b.SetParent(nullptr); }, true},
+      {"add a component", [&] { b.AddComponent<engine::Component>(); }, true},
+      {"remove (at the frame's end)",
+       [&] {
+         scene.Remove(b);
+         scene.Frame(1.0f / 60);
+       },
+       true},
+      {"move, turn, scale",
+       [&] {
+         a.SetLocalPosition({1, 2, 3});
+         a.SetLocalEulerAngles({0, 90, 0});
+         a.SetLocalScale({2, 2, 2});
+       },
+       false},
+      {"hide and show", [&] { a.SetActive(false); a.SetActive(true); }, false},
+      {"a frame", [&] { scene.Frame(1.0f / 60); }, false},
+  };
+  // A's subtree holds B until B is made a root.
+  for (const Case& k : cases) {
+    const uint64_t before = scene.StructureStamp();
+    const uint64_t treeBefore = a.TreeStamp();
+    const bool underA = b.Parent() == &a;
+    k.change();
+    EXPECT_EQ(scene.StructureStamp() != before, k.moves) << k.name;
+    EXPECT_EQ(a.TreeStamp() != treeBefore, k.moves && underA) << k.name;
+  }
+  Scene other;
+  EXPECT_NE(other.StructureStamp(), scene.StructureStamp());
 }
 
 TEST(FrameTest, SequencesOfARemovedObjectEndWithIt) {

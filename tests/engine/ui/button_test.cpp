@@ -208,6 +208,32 @@ TEST(UiButtonTest, AutomationFindsButtonCentresAndKnowsWhenTheyCanBeClicked) {
   CanvasOf(h, "CanvasFade").SetEnabled(false);
   EXPECT_FALSE(h.GetScene().GetSystem<engine::UiSystem>()->PointerOverUi(kOutside));
 
+  // A list found once answers like the name, whatever changes after.
+  std::vector<engine::Button*> found;
+  engine::FindButtons(scene, "Button_Start", found);
+  ASSERT_EQ(found.size(), 1u);
+  engine::Button& start = *found[0];
+  struct Change {
+    const char* name;
+    std::function<void(bool)> apply;  // false: the change, true: undo it
+  };
+  const Change changes[] = {
+      {"disabled", [&](bool undo) { start.SetEnabled(undo); }},
+      {"not interactable", [&](bool undo) { start.SetInteractable(undo); }},
+      {"hidden", [&](bool undo) { start.GetObject().SetActive(undo); }},
+      {"under the fade", [&](bool undo) { CanvasOf(h, "CanvasFade").SetEnabled(!undo); }},
+  };
+  for (const Change& c : changes) {
+    c.apply(false);
+    EXPECT_FALSE(engine::ButtonClickable(scene, found)) << c.name;
+    EXPECT_EQ(engine::ButtonClickable(scene, "Button_Start"), engine::ButtonClickable(scene, found)) << c.name;
+    c.apply(true);
+    EXPECT_TRUE(engine::ButtonClickable(scene, found)) << c.name << " undone";
+  }
+  ASSERT_TRUE(engine::FindButtonCenter(scene, found, centre));
+  EXPECT_NEAR(centre.x, 270.0f, 0.01f);
+  EXPECT_NEAR(centre.y, 480.0f, 0.01f);
+
   // The harness taps where automation points it.
   ASSERT_TRUE(engine::FindButtonCenter(scene, "Button_Start", centre));
   h.MovePointer(centre.x, centre.y);

@@ -162,4 +162,58 @@ TEST_F(UiDrawListTest, TextShadowChildDrawsBeforeItsParent) {
   EXPECT_EQ(Red(27), 255);
 }
 
+// A plain opaque rectangle over the whole screen (a fade) hides what was
+// drawn before it: the list says from which quad on it must be drawn, and
+// that the 3D frame under it need not be. Anything short of that hides nothing.
+TEST_F(UiDrawListTest, AnOpaqueFullScreenRectangleHidesWhatLiesUnderIt) {
+  struct Case {
+    const char* name;
+    void (*change)(Image& fade);
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque, over everything", [](Image&) {}, true},
+      {"a little see-through", [](Image& f) { f.SetColor({0, 0, 0, 0.99f}); }, false},
+      {"rounded corners", [](Image& f) { f.cornerRadius = 10.0f; }, false},
+      {"a circle", [](Image& f) { f.shape = engine::ImageShape::Circle; }, false},
+      {"half filled", [](Image& f) {
+         f.fillMethod = engine::FillMethod::Horizontal;
+         f.fillAmount = 0.5f;
+       }, false},
+      {"smaller than the screen",
+       [](Image& f) { engine::EnsureRectTransform(f.GetObject()).sizeDelta = {500.0f, 9999.0f}; }, false},
+      {"faded by its button", [](Image& f) {
+         f.GetObject().AddComponent<engine::Button>().SetInteractable(false);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    engine::Harness h(Options());
+    engine::Scene& scene = h.GetScene();
+    auto canvas = [&scene](const char* name, int order) -> Canvas& {
+      Canvas& k = scene.CreateObject(name).AddComponent<Canvas>();
+      k.SetSortingOrder(order);
+      return k;
+    };
+    auto image = [&scene](Canvas& k, const glm::vec4& color, float size) -> Image& {
+      Object& o = scene.CreateObject("Image", &k.GetObject());
+      engine::EnsureRectTransform(o).sizeDelta = {size, size};
+      Image& img = o.AddComponent<Image>();
+      img.SetColor(color);
+      return img;
+    };
+    Canvas& below = canvas("Below", 0);
+    image(below, {1, 0, 0, 1}, 200.0f);
+    Canvas& fadeCanvas = canvas("Fade", 100);
+    Image& fade = image(fadeCanvas, {0, 0, 0, 1}, 9999.0f);
+    image(fadeCanvas, {0, 1, 0, 1}, 100.0f);  // on the fade: still drawn
+    c.change(fade);
+    h.Step();
+    UiDrawList list;
+    list.Build(scene, scene.ScreenSize(), nullptr);
+    ASSERT_EQ(list.QuadCount(), 3u) << c.name;
+    EXPECT_EQ(list.CoversScreen(), c.hides) << c.name;
+    EXPECT_EQ(list.FirstVisibleQuad(), c.hides ? 1u : 0u) << c.name;
+  }
+}
+
 }  // namespace

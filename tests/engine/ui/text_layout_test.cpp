@@ -140,6 +140,45 @@ TEST_F(TextLayoutTest, GlyphsMapTexelToPixelAtTheCanvasScale) {
   EXPECT_NEAR((q[0].uvMax.x - q[0].uvMin.x) * Font::kAtlasSize, static_cast<float>(g.size.x), 0.01f);
 }
 
+// The atlas starts small and doubles its rows as big glyphs need room, up to
+// its width; every glyph keeps its texels and its place, and a layout after
+// the growth maps texels to pixels by the new height.
+TEST_F(TextLayoutTest, TheAtlasGrowsAsGlyphsNeedRoomAndKeepsThem) {
+  EXPECT_EQ(font_->AtlasHeight(), Font::kAtlasStartHeight);
+  const Font::Glyph first = font_->GetGlyph(U'Q', 40);
+  ASSERT_TRUE(first.placed);
+  // The texels of its box, row by row.
+  auto box = [this, &first] {
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < first.size.y; ++y) {
+      const uint8_t* row = font_->AtlasPixels() + static_cast<size_t>(first.atlasPos.y + y) * Font::kAtlasSize;
+      texels.insert(texels.end(), row + first.atlasPos.x, row + first.atlasPos.x + first.size.x);
+    }
+    return texels;
+  };
+  const std::vector<uint8_t> before = box();
+  ASSERT_GT(std::count_if(before.begin(), before.end(), [](uint8_t t) { return t > 0; }), 0);
+  // Big capitals at many sizes: far more than the first rows hold.
+  for (int px = 60; px <= 100; px += 8) {
+    for (char32_t c = U'A'; c <= U'Z'; ++c) ASSERT_TRUE(font_->GetGlyph(c, px).placed) << px;
+  }
+  const int height = font_->AtlasHeight();
+  EXPECT_GT(height, Font::kAtlasStartHeight);
+  EXPECT_LE(height, Font::kAtlasSize);
+  EXPECT_FALSE(font_->AtlasOverflowed());
+  const Font::Glyph& again = font_->GetGlyph(U'Q', 40);
+  EXPECT_EQ(again.atlasPos, first.atlasPos);
+  EXPECT_EQ(box(), before) << "its texels kept";
+  Text t;
+  t.SetText("Q");
+  t.SetFontSize(40.0f);
+  std::vector<GlyphQuad> q;
+  engine::LayoutText(*font_, t, kMin, kMax, 1.0f, q);
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_NEAR(q[0].uvMin.y * static_cast<float>(height), static_cast<float>(first.atlasPos.y), 0.01f);
+  EXPECT_NEAR((q[0].uvMax.y - q[0].uvMin.y) * static_cast<float>(height), static_cast<float>(first.size.y), 0.01f);
+}
+
 TEST(Utf8Test, DecodesAndSkipsMalformedBytes) {
   EXPECT_EQ(engine::DecodeUtf8("Ab"), U"Ab");
   EXPECT_EQ(engine::DecodeUtf8("\xE2\x80\xA6"), U"\u2026");

@@ -301,6 +301,12 @@ TEST_F(UiDisplayTest, IconsDrawTheirPartsWithDarkerDetails) {
       {engine::ImageShape::Lock, {{{0, -0.22f}, detail}, {{0, -0.7f}, full}, {{0, 0.64f}, full}, {{0, 0.3f}, black}}},
       {engine::ImageShape::Cart, {{{-0.18f, -0.58f}, full}, {{0.13f, -0.58f}, black}, {{0.4f, 0.3f}, full}}},
       {engine::ImageShape::Check, {{{-0.25f, -0.5f}, full}, {{-0.5f, 0.5f}, black}, {{0.6f, 0.4f}, full}}},
+      {engine::ImageShape::Speaker,
+       {{{-0.62f, 0}, full}, {{-0.2f, 0.3f}, full}, {{0.22f, 0}, black}, {{0.5f, 0}, full}, {{0.83f, 0}, full},
+        {{-0.62f, 0.6f}, black}}},
+      {engine::ImageShape::Note,
+       {{{-0.45f, -0.55f}, full}, {{0.5f, -0.4f}, full}, {{0.235f, 0.695f}, full}, {{0.2f, 0}, black},
+        {{-0.24f, 0.2f}, full}}},
   };
   std::vector<glm::vec2> centres;
   for (size_t i = 0; i < std::size(cases); ++i) {
