@@ -2,6 +2,9 @@
 // skin-shop buttons, and focus.
 #include "director/game_main.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "actors/cont_player.h"
 #include "actors/cont_reaper.h"
 #include "camera/cont_camera.h"
@@ -263,7 +266,8 @@ void GameMain::ContGameClear(bool init, bool cont, bool chk) {
     if (f_BonusStage) {
       clearStageNum = 0;
     } else {
-      ++stageNum;
+      // Held at the top: a save at the 32-bit maximum replays its stage.
+      if (stageNum < std::numeric_limits<int32_t>::max()) ++stageNum;
       ++clearStageNum;
       GetScene().GetStore().SetInt("STAGE", stageNum);
     }

@@ -226,6 +226,8 @@ class GameMain : public engine::Component {
 
   // Saved progress (progress/).
   void SubLoadGameData();
+  // `value` of stored `key` held to [lo, hi]; logs the first fix per `bit`.
+  int SubValidSaved(const char* key, int value, int lo, int hi, unsigned bit);
 
   // Broken content on the way into a stage: log, remove, back to the title.
   void SubAbortStage(const engine::Error& error);
@@ -254,6 +256,7 @@ class GameMain : public engine::Component {
   GameSound* Sound() const;  // beside the director, or null
 
   GameObserver* observer_ = nullptr;
+  unsigned loggedSaveFixes_ = 0;  // per stored key read as a nearer valid value, logged once
   int runStage_ = 0;  // stageNum when the running stage was built, for the report
 };
 

@@ -2,7 +2,8 @@
 //
 // Stage, coins, the nine skin locks, the chosen skin and the haptics switch
 // live in the store as 32-bit integers, each written at once when it
-// changes and all read back at every title entry.
+// changes (related ones in one transaction) and all read back at every
+// title entry. Values that would lock the game read as the nearest valid.
 #include "director/game_main.h"
 
 #include <cstdint>
@@ -30,17 +31,30 @@ int SaturatingAdd(int a, int b) {
 
 }  // namespace
 
+// A stored value outside [lo, hi] would lock the game (no stage table below
+// 1, no runner figure outside the nine skins): read as the nearest valid
+// value and logged once per key; the store keeps what it holds.
+int GameMain::SubValidSaved(const char* key, int value, int lo, int hi, unsigned bit) {
+  if (value >= lo && value <= hi) return value;
+  const int held = value < lo ? lo : hi;
+  if (!(loggedSaveFixes_ & bit)) {
+    loggedSaveFixes_ |= bit;
+    LOG_WARN("saved %s = %d is out of range %d to %d; read as %d", key, value, lo, hi, held);
+  }
+  return held;
+}
+
 void GameMain::SubLoadGameData() {
   engine::Store& store = GetScene().GetStore();
   coin = store.GetInt("COIN", 83886080);
-  stageNum = store.GetInt("STAGE", 1);
+  stageNum = SubValidSaved("STAGE", store.GetInt("STAGE", 1), 1, std::numeric_limits<int32_t>::max(), 1u);
   skinLocked = {};
   skinLocked[0] = store.GetInt(LockKey(0), 0);
   for (int n = 1; n < SKIN_MAX; ++n) skinLocked[n] = store.GetInt(LockKey(n), 1);
   if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) {
     for (int n = 0; n < SKIN_MAX; ++n) carousel->SetLocked(n, skinLocked[n] != 0);
   }
-  skinNum = store.GetInt("SKIN", 0);
+  skinNum = SubValidSaved("SKIN", store.GetInt("SKIN", 0), 0, SKIN_MAX - 1, 2u);
   hapticOn = store.GetInt("HAPTIC", 1);
   const bool on = hapticOn == 1;
   if (Haptic* h = GetScene().Resolve(hapticScript)) h->SetHapticFlag(on);
@@ -53,6 +67,7 @@ void GameMain::SubSaveSkinUnLocked(int num) {
     return;
   }
   skinLocked[num] = 0;
+  // Inside a purchase this joins the payment's transaction (PushSkinPurchaseButton).
   GetScene().GetStore().SetInt(LockKey(num), skinLocked[num]);
   SubUpdateSkinSelectUI(num);
 }
@@ -81,6 +96,7 @@ void GameMain::PushDebugButton(int type) {
     default: break;
   }
   engine::Store& store = GetScene().GetStore();
+  const engine::Store::Batch together(store);
   store.SetInt("STAGE", stageNum);
   store.SetInt("COIN", coin);
 }

@@ -78,6 +78,9 @@ void GameMain::PushSkinPurchaseButton() {
   if (!carousel || !carousel->CurrentItem()) return;
   const int price = carousel->CurrentItem()->value;
   if (coin < price) return;
+  // The payment and the unlock (written by the carousel's report) land in
+  // one transaction: a game killed in between keeps both or neither.
+  const engine::Store::Batch together(GetScene().GetStore());
   coin -= price;
   GetScene().GetStore().SetInt("COIN", coin);
   SubSetUiText(Slot(UI_NAME::TEXT_COIN), std::to_string(coin));

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/services/device_services.h"
 #include "engine/store/store.h"
+#include "engine/ui/save_notice.h"
 
 namespace engine {
 
@@ -130,12 +131,13 @@ bool Engine::Init(std::string* error) {
     if (error) *error = "no data folder (set --data-dir)";
     return false;
   }
-  std::string storeError;
-  store_ = Store::Open(dataFolder_ + "/progress.db", &storeError);
-  if (!store_) {
-    if (error) *error = storeError;
-    return false;
-  }
+  // A store that cannot use its file plays on in memory and says why on screen.
+  StoreSettings storeSettings = settings_.store;
+  storeSettings.onReopen = [this, chained = settings_.store.onReopen] {
+    RebindDeviceServicesStore(store_.get());
+    if (chained) chained();
+  };
+  store_ = Store::Open(dataFolder_ + "/progress.db", nullptr, std::move(storeSettings));
 
   // A browser page keeps the data folder in memory and copies it to
   // IndexedDB on request: after every frame with a committed write.
@@ -166,6 +168,7 @@ bool Engine::Init(std::string* error) {
   scene_->SetScreenSize({settings_.width, settings_.height});
   BindDeviceServices(*scene_, store_.get(), dataFolder_, [this](const std::string& path) { RequestScreenshot(path); },
                      settings_.headless);
+  EnsureSaveNotice(*scene_);
   scene_->SetLoader([this](Scene& scene, int index) {
     Error e;
     if (!resources_.LoadScene(scene, index, &e)) {
@@ -212,6 +215,7 @@ void Engine::Step(float dt) {
   for (auto& feeder : feeders_) feeder(*this);
   scene_->Frame(dt);
   audio_->EndFrame(dt);
+  if (store_) store_->Tick(dt);
   ++framesRun_;
   if (frontend_) {
     frontend_->Draw(*scene_);

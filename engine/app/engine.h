@@ -22,13 +22,13 @@
 #include "engine/input/input_script.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
+#include "engine/store/store.h"
 
 namespace engine {
 
 class Audio;
 class CommandLine;
 class Frontend;
-class Store;
 
 struct Screenshot {
   long long frame;
@@ -52,6 +52,7 @@ struct EngineSettings {
   bool fullscreen = false;
   bool fixedStep = false;      // every frame is 1/60 s of game time, whatever the clock
   std::vector<Screenshot> screenshots;
+  StoreSettings store;         // the save file's settings (commit callback, waits)
 };
 
 // Declares the engine's options on `cl`, writing into `settings`.

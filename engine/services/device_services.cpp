@@ -54,6 +54,11 @@ void BindDeviceServices(Scene& scene, Store* store, const std::string& dataFolde
   EnsureAdService(scene).SetSettings(ads);
 }
 
+void RebindDeviceServicesStore(Store* store) {
+  if (store != g_boundStore || !store) return;
+  BindNotifications(store->Database());
+}
+
 void UnbindDeviceServices(Store* store) {
   // Only the engine that bound the centre unbinds it.
   if (store != g_boundStore) return;

@@ -35,6 +35,9 @@ void SetNotificationListRequested(bool requested);
 // after a rewarded one would have earned its reward.
 void BindDeviceServices(Scene& scene, Store* store, const std::string& dataFolder,
                         std::function<void(const std::string&)> capture, bool headless);
+// Binds the store-backed services again to `store`'s current database (after
+// it replaced its file); nothing unless it is the bound store.
+void RebindDeviceServicesStore(Store* store);
 // Unbinds the store-backed services (before the store closes).
 void UnbindDeviceServices(Store* store);
 

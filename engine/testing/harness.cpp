@@ -34,6 +34,7 @@ Harness::Harness(Options options) {
     ownsDataDir_ = true;
   }
   settings.dataDir = dataDir_;
+  settings.store = options.store;
   engine_ = std::make_unique<Engine>(settings);
   engine_->AddInputFeeder([this](Engine& e) {
     for (auto& event : queued_) event(e.GetInput());

@@ -27,6 +27,7 @@ class Harness {
     uint64_t seed = 1;
     bool loadScene = true;    // load scene 0 (else an empty scene)
     std::vector<std::string> extraArgs;  // unused by the engine; for game options
+    StoreSettings store;      // the save file's settings
   };
   Harness();
   explicit Harness(Options options);

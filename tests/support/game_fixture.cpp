@@ -25,6 +25,7 @@ GameFixture::GameFixture(Options options) {
   engine::Harness::Options h;
   h.seed = options.seed;
   h.dataDir = options.dataDir;
+  h.store = options.store;
   if (!options.overrides.empty() || !options.removals.empty()) {
     resourceCopy_ = engine::MakeTempFolder("stillstep-resources-");
     fs::copy(STILLSTEP_RESOURCE_DIR, resourceCopy_, fs::copy_options::recursive);

@@ -39,6 +39,7 @@ class GameFixture {
     std::map<std::string, std::string> overrides;
     // Resource files to remove from the copy.
     std::vector<std::string> removals;
+    engine::StoreSettings store;  // the save file's settings
   };
 
   GameFixture();
