@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "engine/app/content_folder.h"
 #include "engine/audio/audio.h"
@@ -82,7 +81,6 @@ Engine::Engine(EngineSettings settings)
 
 Engine::~Engine() {
   SetPageStatusSource(nullptr);
-  if (store_) sqlite3_commit_hook(store_->Database(), nullptr, nullptr);
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
@@ -137,20 +135,16 @@ bool Engine::Init(std::string* error) {
     RebindDeviceServicesStore(store_.get());
     if (chained) chained();
   };
-  store_ = Store::Open(dataFolder_ + "/progress.db", nullptr, std::move(storeSettings));
-
   // A browser page keeps the data folder in memory and copies it to
-  // IndexedDB on request: after every frame with a committed write.
+  // IndexedDB on request: after every frame with a completed commit.
   if (InBrowserPage()) {
-    sqlite3_commit_hook(
-        store_->Database(),
-        [](void* self) {
-          static_cast<Engine*>(self)->committed_ = true;
-          return 0;  // let the commit go ahead
-        },
-        this);
+    storeSettings.onCommit = [this, chained = settings_.store.onCommit] {
+      committed_ = true;
+      if (chained) chained();
+    };
     SetPageStatusSource([this] { return StatusJson(); });
   }
+  store_ = Store::Open(dataFolder_ + "/progress.db", nullptr, std::move(storeSettings));
 
   if (!settings_.inputScript.empty()) {
     Error e;
