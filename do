@@ -9,19 +9,25 @@ PACKAGES=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libstb-dev libbullet-dev
   libgl1-mesa-dri libegl1 libgles2 xvfb xauth clang-14
   dpkg-dev desktop-file-utils)
 
+# The browser build's extras: emcc, a browser for its tests, Debian's source
+# tools (the libraries are built from source packages), tcl for SQLite's
+# amalgamation, fonttools to cut the font down to the characters we show.
+WEB_PACKAGES=(emscripten chromium dpkg-dev tcl fonttools)
+
 BUILD_DIR=${STILLSTEP_BUILD_DIR:-build}
+WEB_DIR=${STILLSTEP_WEB_DIR:-build-web}
 JOBS=${STILLSTEP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 missing_packages() {
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
   done
 }
 
-cmd_setup() {
+install_packages() {
   local missing
-  missing=$(missing_packages)
+  missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -33,6 +39,20 @@ cmd_setup() {
     # shellcheck disable=SC2086
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
   ) 9>"${TMPDIR:-/tmp}/stillstep-apt.lock"
+}
+
+cmd_setup() {
+  install_packages "${PACKAGES[@]}"
+}
+
+# Node and npm may come with the machine rather than from Debian; Debian's
+# packages are installed only when the commands are missing.
+setup_web() {
+  cmd_setup
+  local extra=()
+  command -v node >/dev/null || extra+=(nodejs)
+  command -v npm >/dev/null || extra+=(npm)
+  install_packages "${WEB_PACKAGES[@]}" "${extra[@]}"
 }
 
 # configure TYPE DIR [cmake options]
@@ -58,7 +78,10 @@ cmd_run() {
 }
 
 cmd_test() {
-  cmd_build
+  cmd_web
+  cmd_setup
+  configure "${BUILD_TYPE:-RelWithDebInfo}" "$BUILD_DIR" -DSTILLSTEP_WEB_DIR="$PWD/$WEB_DIR"
+  cmake --build "$BUILD_DIR" -j"$JOBS"
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" "$@"
   cmd_test_clang "$@"
 }
@@ -73,6 +96,29 @@ cmd_test_clang() {
     -DSTILLSTEP_BENCHMARKS=OFF
   cmake --build "$dir" -j"$JOBS"
   ctest --test-dir "$dir" --output-on-failure -j"$JOBS" -LE display "$@"
+}
+
+# The browser build in $WEB_DIR: the emcc-built libraries (cached in
+# $WEB_DIR/libs), the program, its data and page, and the test tools of web/.
+cmd_web() {
+  setup_web
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  web/build_libs.sh "$WEB_DIR/libs"
+  local werror=OFF
+  [ "${CI:-}" = "true" ] && werror=ON
+  emcmake cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DSTILLSTEP_WERROR="$werror" \
+    -DSTILLSTEP_WEB_LIBS="$PWD/$WEB_DIR/libs/prefix" >/dev/null
+  cmake --build "$WEB_DIR" -j"$JOBS"
+  # The browser tests' tools (playwright-core drives Debian's chromium).
+  if [ ! -f web/node_modules/.package-lock.json ] || ! cmp -s web/package-lock.json web/node_modules/.stamp-lock; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null && cp package-lock.json node_modules/.stamp-lock)
+  fi
+}
+
+cmd_web_serve() {
+  local port=${1:-8080}
+  [ -f "$WEB_DIR/stillstep.wasm" ] || cmd_web
+  exec node web/serve.mjs "$WEB_DIR" "$port" "${STILLSTEP_SERVE_HOST:-127.0.0.1}"
 }
 
 # The Debian package of a Release build: build-release/stillstep_<version>_<arch>.deb.
@@ -133,5 +179,7 @@ case "${1:-}" in
   package) shift; cmd_package "$@" ;;
   bench) shift; cmd_bench "$@" ;;
   fuzz) shift; cmd_fuzz "$@" ;;
-  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|package|bench [benchmark args]|fuzz [seconds]" >&2; exit 2 ;;
+  web) shift; cmd_web "$@" ;;
+  web-serve) shift; cmd_web_serve "$@" ;;
+  *) echo "usage: ./do setup|build|run [game args]|test [ctest args]|test-clang [ctest args]|package|bench [benchmark args]|fuzz [seconds]|web|web-serve [PORT]" >&2; exit 2 ;;
 esac

@@ -200,6 +200,22 @@ void AttachGame(engine::Engine& engine, const GameSettings& settings) {
   engine.AddInputFeeder([recorder](engine::Engine& e) { recorder->Attach(e); });
   engine.AddReportSection([recorder](nlohmann::json& report) { recorder->Write(report); });
 
+  // Live values for a browser page's markers (never in the report). The
+  // engine outlives its status sections.
+  engine.AddStatusSection([&engine](nlohmann::json& status) {
+    engine::Scene& scene = engine.GetScene();
+    const engine::Object* holder = scene.Find("GameCb");
+    const GameMain* director = holder ? holder->GetComponent<GameMain>() : nullptr;
+    if (!director) return;
+    nlohmann::json live = {{"state", StatusName(director->status)},
+                           {"stage", director->stageNum},
+                           {"gauge", director->abilityTime}};
+    if (const engine::Object* player = scene.Resolve(director->player)) live["runnerX"] = player->Position().x;
+    if (const ContReaper* reaper = scene.Resolve(director->reaperScript)) live["timeRate"] = reaper->timeRate;
+    if (engine::Store* store = engine.GetStore()) live["savedStage"] = store->GetInt("STAGE", 0);
+    status["live"] = std::move(live);
+  });
+
   if (settings.autoplay != AutoplayMode::Off) {
     auto player = std::make_shared<Autoplayer>(settings.autoplay == AutoplayMode::Hold);
     engine.AddInputFeeder([player](engine::Engine& e) { player->Feed(e.GetScene(), e.GetInput()); });

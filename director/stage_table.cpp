@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "director/game_enums.h"
+#include "engine/core/number_text.h"
 #include "engine/core/random.h"
 
 namespace game {
@@ -103,14 +104,13 @@ StageRows ReadStageTable(std::string_view text) {
 }
 
 bool ParseStageFloat(std::string_view text, float& out) {
+  // Only digits or a point may start the number: no "inf", "nan", or a second sign.
   std::string_view s = Trim(text);
   bool negative = false;
   if (!SplitSign(s, negative)) return false;
-  // Only digits or a point may start the number: no "inf", "nan", or a second sign.
   if (!(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.')) return false;
   float value = 0.0f;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
+  if (!engine::ParseFloat(s, value)) return false;
   out = negative ? -value : value;
   return true;
 }

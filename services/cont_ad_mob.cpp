@@ -1,8 +1,7 @@
 #include "services/cont_ad_mob.h"
 
-#include <charconv>
-
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "services/network_reachability.h"
@@ -13,9 +12,7 @@ namespace game {
 using engine::AdEvent;
 
 std::string FormatRewardAmount(double amount) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, amount);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  return engine::FormatShortest(amount);
 }
 
 engine::AdService& ContAdMob::Ads() { return engine::EnsureAdService(GetScene()); }

@@ -12,6 +12,7 @@
 #include "engine/app/engine_components.h"
 #include "engine/app/frontend.h"
 #include "engine/app/play_area.h"
+#include "engine/app/web_page.h"
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
 #include "engine/services/device_services.h"
@@ -61,6 +62,8 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
   cl.AddOption("audio-capture", "FILE", "render the sound offline, in step with the frames, into a WAV file",
                [&s](const std::string& v) { s.audioCapture = v; return !v.empty(); });
   cl.AddFlag("fullscreen", "start in full screen", [&s](const std::string&) { s.fullscreen = true; });
+  cl.AddFlag("fixed-step", "every frame is 1/60 s of game time, however long it took (a window plays as headless)",
+             [&s](const std::string&) { s.fixedStep = true; });
   cl.AddOption("screenshot", "FRAME:PATH", "capture that frame to a PNG, then go on (repeatable)",
                [&s](const std::string& v) {
                  const size_t colon = v.find(':');
@@ -90,6 +93,7 @@ Engine::Engine(EngineSettings settings)
 }
 
 Engine::~Engine() {
+  SetPageStatusSource(nullptr);
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
   frontend_.reset();
@@ -144,6 +148,15 @@ bool Engine::Init(std::string* error) {
     RebindDeviceServicesStore(store_.get());
     if (chained) chained();
   };
+  // A browser page keeps the data folder in memory and copies it to
+  // IndexedDB on request: after every frame with a completed commit.
+  if (InBrowserPage()) {
+    storeSettings.onCommit = [this, chained = settings_.store.onCommit] {
+      committed_ = true;
+      if (chained) chained();
+    };
+    SetPageStatusSource([this] { return StatusJson(); });
+  }
   store_ = Store::Open(dataFolder_ + "/" + settings_.app.SaveFile(), nullptr, std::move(storeSettings));
 
   if (!settings_.inputScript.empty()) {
@@ -188,7 +201,10 @@ bool Engine::Init(std::string* error) {
   }
 
   AudioSettings audio;
-  audio.device = !settings_.headless;
+  // A browser page plays silently for now: with SDL's Web Audio device open,
+  // the game's timed sequences stop advancing (the run never leaves its
+  // countdown), which the browser tests showed; the cause is not found yet.
+  audio.device = !settings_.headless && !InBrowserPage();
   audio.capturePath = settings_.audioCapture;
   if (!audio_->Open(audio, error)) return false;
 
@@ -224,6 +240,19 @@ void Engine::Step(float dt) {
     LOG_WARN("screen capture needs a window; %zu request(s) dropped", pendingCaptures_.size());
   }
   pendingCaptures_.clear();
+  if (committed_) {
+    committed_ = false;
+    RequestSaveSync();
+  }
+  PublishFrame(framesRun_);
+}
+
+std::string Engine::StatusJson() const {
+  nlohmann::json status = nlohmann::json::object();
+  status["frames"] = framesRun_;
+  for (const auto& writer : reporters_) writer(status);
+  for (const auto& writer : statusWriters_) writer(status);
+  return status.dump();
 }
 
 std::string Engine::ReportJson() const {
@@ -235,10 +264,13 @@ std::string Engine::ReportJson() const {
 
 int Engine::Run() {
   float dt = 1.0f / 60.0f;
-  while (!quit_ && (settings_.frames == 0 || framesRun_ < settings_.frames)) {
+  RunFrameLoop([this, &dt] {
+    if (quit_ || (settings_.frames != 0 && framesRun_ >= settings_.frames)) return false;
     Step(dt);
     if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
-  }
+    if (settings_.fixedStep) dt = 1.0f / 60.0f;
+    return true;
+  });
   if (const std::string latency = audio_->LatencySummary(); !latency.empty()) LOG_INFO("%s", latency.c_str());
   if (!settings_.reportPath.empty()) {
     const std::string text = ReportJson() + "\n";

@@ -2,7 +2,9 @@
 //
 // Builds the scene with its services (store, resources, input, random, audio),
 // loads scene 0 and runs frames: headless with exactly 1/60 s per frame, or
-// in a window through a Frontend. The game adds its component types to the
+// in a window through a Frontend (in a browser page, one frame per
+// animation frame, with the data folder copied to IndexedDB after frames in
+// which the store committed a write). The game adds its component types to the
 // registry and its own options and report sections before Init.
 //
 // Not here: anything the game decides (its own components live in the scene).
@@ -71,6 +73,7 @@ struct EngineSettings {
   // The widest shape (width / height) the game draws in; a wider window gets
   // bars left and right (play_area.h). 0: the window's whole shape.
   float widestAspect = 0.0f;
+  bool fixedStep = false;      // every frame is 1/60 s of game time, whatever the clock
   std::vector<Screenshot> screenshots;
   StoreSettings store;         // the save file's settings (commit callback, waits)
 };
@@ -108,8 +111,12 @@ class Engine {
   void AddInputFeeder(std::function<void(Engine&)> feeder) { feeders_.push_back(std::move(feeder)); }
   // Adds keys to the exit report.
   void AddReportSection(std::function<void(nlohmann::json&)> writer) { reporters_.push_back(std::move(writer)); }
+  // Adds keys to the live status a browser page reads (not to the report).
+  void AddStatusSection(std::function<void(nlohmann::json&)> writer) { statusWriters_.push_back(std::move(writer)); }
   // The report as it would be written now.
   std::string ReportJson() const;
+  // The report's keys and the status sections, for the page's markers.
+  std::string StatusJson() const;
   // Captures the next drawn frame to this PNG (window mode only).
   void RequestScreenshot(std::string path) { pendingCaptures_.push_back(std::move(path)); }
 
@@ -130,6 +137,8 @@ class Engine {
   bool outputFailed_ = false;  // a report, log or screenshot asked for could not be written
   std::vector<std::function<void(Engine&)>> feeders_;
   std::vector<std::function<void(nlohmann::json&)>> reporters_;
+  std::vector<std::function<void(nlohmann::json&)>> statusWriters_;
+  bool committed_ = false;  // the store committed a write since the last save sync
   std::vector<std::string> pendingCaptures_;
 };
 

@@ -1,8 +1,9 @@
 #include "engine/app/window_frontend.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -11,6 +12,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/app/engine.h"
+#include "engine/app/web_page.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/gl.h"
@@ -43,7 +45,7 @@ bool FellBackWithoutDisplay(std::string* driverName) {
 }
 
 bool WantsGlEs(const AppSettings& app) {
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
   (void)app;
   return true;
 #else
@@ -99,6 +101,10 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   const int width = settings.width > 0 ? settings.width : settings.app.Width();
   const int height = settings.height > 0 ? settings.height : settings.app.Height();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // In a page the canvas takes the size the page gives it, in device pixels.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(settings.app.Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) return fail(NoWindowMessage("cannot open a window", SdlError(), program));
@@ -240,6 +246,13 @@ bool WindowFrontend::Capture(const std::string& pngPath) {
     return false;
   }
   LOG_INFO("screen capture %dx%d written to %s", w, h, pngPath.c_str());
+  if (InBrowserPage()) {
+    // A page hands the picture to the browser as a download; the copy in the
+    // data folder would only fill the page's storage.
+    const bool offered = OfferDownload(pngPath, "image/png");
+    std::remove(pngPath.c_str());
+    return offered;
+  }
   return true;
 }
 
@@ -272,12 +285,16 @@ float WindowFrontend::WaitNextFrame(int targetFrameRate) {
   // that did not (no vsync, a virtual display) is made up by sleeping.
   const Clock::time_point due =
       lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-  if (now < due) {
+  // In a page the browser's animation frames pace the loop: never sleep.
+  if (now < due && !InBrowserPage()) {
     std::this_thread::sleep_until(due);
     now = Clock::now();
   }
-  const float dt = std::chrono::duration<float>(now - lastFrame_).count();
+  float dt = std::chrono::duration<float>(now - lastFrame_).count();
   lastFrame_ = now;
+  // A page gets no animation frames while its tab is hidden: the time away
+  // is not game time.
+  if (dt > kMaxFrameTime && InBrowserPage()) dt = static_cast<float>(interval);
   return std::clamp(dt, kMinFrameTime, kMaxFrameTime);
 }
 

@@ -13,7 +13,7 @@
 // removed); a cancelled sequence is destroyed without running another step.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/coroutine_std.h"
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -21,6 +21,15 @@ SdlEventResult ApplySdlEvent(const SDL_Event& event, glm::vec2 windowSize, SdlTo
           touch.fingerDown = false;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: result.resized = true; break;
+#ifdef __EMSCRIPTEN__
+        // A page's tab going out of sight is the browser's going away.
+        case SDL_WINDOWEVENT_HIDDEN:
+          result.focus = -1;
+          input.ReleaseAll();
+          touch.fingerDown = false;
+          break;
+        case SDL_WINDOWEVENT_SHOWN: result.focus = 1; break;
+#endif
         default: break;
       }
       break;

@@ -46,7 +46,7 @@ GLuint CompileStage(GLenum stage, std::string_view name, std::string_view body, 
 }  // namespace
 
 std::string ShaderPreamble() {
-  if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+  if (IsDesktopGl()) return "#version 330 core\n";
   // GL ES has no default float precision in fragment shaders, nor any for
   // shadow samplers; highp everywhere keeps both stages alike.
   return "#version 300 es\n"

@@ -13,7 +13,7 @@
 // knows about (renderer.h draws the scene with these).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <cstddef>
 #include <string>

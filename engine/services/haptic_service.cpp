@@ -4,10 +4,27 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// A browser's vibration call, where it has one; no device is opened.
+EM_JS(int, BrowserCanVibrate, (), {
+  return (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') ? 1 : 0;
+});
+EM_JS(void, BrowserVibrate, (int milliseconds), {
+  try {
+    navigator.vibrate(milliseconds);
+  } catch (e) {
+  }
+});
+#endif
 
 // Short and light for the everyday kinds, longer for outcomes.
 constexpr HapticPulse kKindPulses[] = {
@@ -87,6 +104,10 @@ void HapticService::ResetCounters() {
 
 void HapticService::Play(const HapticPulse& pulse) {
   ++played_;
+#ifdef __EMSCRIPTEN__
+  if (BrowserCanVibrate()) BrowserVibrate(static_cast<int>(pulse.milliseconds));
+  return;
+#endif
   if (!searched_) Open();
   if (!device_) return;
   auto* haptic = static_cast<SDL_Haptic*>(device_);
@@ -96,6 +117,9 @@ void HapticService::Play(const HapticPulse& pulse) {
 }
 
 bool HapticService::HasDevice() {
+#ifdef __EMSCRIPTEN__
+  return BrowserCanVibrate() != 0;
+#endif
   if (!searched_) Open();
   return device_ != nullptr;
 }

@@ -5,7 +5,8 @@
 // While the switch is off nothing at all is played. On the desktop the
 // feedback is a rumble on the first haptic device SDL finds that can rumble
 // (a gamepad); with none present nothing is felt, but the service behaves
-// the same otherwise. Devices are looked for once, at the first feedback
+// the same otherwise. In a browser the feedback is the page's vibration
+// call (navigator.vibrate), where it has one. Devices are looked for once, at the first feedback
 // played with the switch on (Rescan looks again). Each kind has its own
 // strength and length; the table is in the .cpp.
 //

@@ -1,8 +1,12 @@
 #include "engine/services/network.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <atomic>
 
@@ -36,6 +40,19 @@ const char* NetworkModeName(NetworkMode mode) {
   return "auto";
 }
 
+#ifdef __EMSCRIPTEN__
+
+// A browser knows no interfaces; its online state is the nearest answer
+// (under node, without a navigator, the machine counts as connected).
+EM_JS(int, BrowserOnline, (), {
+  if (typeof navigator === 'undefined' || typeof navigator.onLine !== 'boolean') return 1;
+  return navigator.onLine ? 1 : 0;
+});
+
+bool AnyInterfaceUp() { return BrowserOnline() != 0; }
+
+#else
+
 bool AnyInterfaceUp() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
@@ -50,6 +67,8 @@ bool AnyInterfaceUp() {
   freeifaddrs(list);
   return found;
 }
+
+#endif
 
 NetworkReachability GetNetworkReachability() {
   switch (g_mode.load()) {

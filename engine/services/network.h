@@ -3,7 +3,8 @@
 // Answers like a phone's reachability query: not reachable, reachable over
 // a mobile data network, or over a local network. On the desktop every
 // interface that is up, is not loopback and has an IPv4 or IPv6 address
-// counts as a local network; nothing reports mobile data. A process-wide
+// counts as a local network; nothing reports mobile data. In a browser the
+// page's online state (navigator.onLine) stands for the interfaces. A process-wide
 // mode (the --network option) forces the answer either way, so that the
 // offline paths can be tried on a connected machine and the online ones on
 // a machine without network.
@@ -34,7 +35,8 @@ const char* NetworkModeName(NetworkMode mode);
 
 // The device's reachability now, the mode applied.
 NetworkReachability GetNetworkReachability();
-// True when any network interface other than loopback is up with an address.
+// True when any network interface other than loopback is up with an address
+// (in a browser: when it says it is online).
 bool AnyInterfaceUp();
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -15,6 +19,25 @@ std::vector<std::string>& Opened() {
 std::function<bool(const std::string&)>& TestOpener() {
   static std::function<bool(const std::string&)> opener;
   return opener;
+}
+
+#ifdef __EMSCRIPTEN__
+// In a page a link opens in a new tab, so the game keeps running in its own.
+EM_JS(int, OpenInNewTab, (const char* url), {
+  if (typeof window === 'undefined') return 0;
+  window.open(UTF8ToString(url), '_blank', 'noopener');
+  return 1;
+});
+#endif
+
+bool PlatformOpen(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+  return OpenInNewTab(url.c_str()) != 0;
+#else
+  const bool ok = SDL_OpenURL(url.c_str()) == 0;
+  if (!ok) LOG_ERROR("open url %s: %s", url.c_str(), SDL_GetError());
+  return ok;
+#endif
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -48,8 +71,7 @@ bool OpenUrl(const std::string& url) {
   if (TestOpener()) {
     ok = TestOpener()(url);
   } else {
-    ok = SDL_OpenURL(url.c_str()) == 0;
-    if (!ok) LOG_ERROR("open url %s: %s", url.c_str(), SDL_GetError());
+    ok = PlatformOpen(url);
   }
   if (ok) Opened().push_back(url);
   return ok;

@@ -4,7 +4,7 @@
 // characters are passed on; anything else is logged and refused, so a bad
 // configuration value can never start some other program. The desktop
 // opens addresses through SDL (which returns success even when no browser is
-// installed). Every address handed on is also remembered, newest last, for
+// installed); a browser page opens them in a new tab. Every address handed on is also remembered, newest last, for
 // tests and the run report; tests can replace the opener itself.
 //
 // Not here: checking that the page exists or that the network is up.

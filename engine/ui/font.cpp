@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -40,6 +42,8 @@ struct FtFace {
 
 std::string FindDefaultFontFile() {
   std::string file;
+#ifndef __EMSCRIPTEN__
+  // A browser build has no fontconfig; its data file holds the font at the fallback path.
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (config) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
@@ -59,6 +63,7 @@ std::string FindDefaultFontFile() {
     }
     FcConfigDestroy(config);
   }
+#endif
   if (!file.empty() && Readable(file)) return file;
   return Readable(kFallbackFont) ? std::string(kFallbackFont) : std::string();
 }

@@ -6,7 +6,8 @@
 // drawn scaled. When the atlas is full a glyph comes back unplaced and
 // AtlasOverflowed() says so; the caller empties it (ClearAtlas) and lays its
 // text out again. The default font is a bold sans found through fontconfig
-// (DejaVu Sans Bold from fonts-dejavu-core).
+// (DejaVu Sans Bold from fonts-dejavu-core); a browser build, without
+// fontconfig, carries that file at its usual path in its data file.
 //
 // Not here: kerning, ligatures and shaping, colour (emoji) glyphs, font
 // fallback chains. Needs no GL.

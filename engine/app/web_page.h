@@ -1,0 +1,39 @@
+// Web page: what a browser build of the engine asks of the page around it.
+//
+// In a browser (emscripten, running in a page) the frame loop is an
+// animation-frame callback, the data folder lives on IndexedDB and is copied
+// there after committed writes, files are handed to the browser as
+// downloads, and the page reads the running frame and a status for its
+// markers. Natively, and in a browser build under node, each call does the
+// plain thing (loops, does nothing, or says no), so callers need no #ifdef.
+//
+// Not here: the page itself (web/), what the status holds (its source).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// True in a browser build that runs in a page (false natively and under node).
+bool InBrowserPage();
+
+// Calls `frame` once per animation frame in a page (never returning while it
+// runs), or in a loop elsewhere, until it returns false.
+void RunFrameLoop(std::function<bool()> frame);
+
+// Asks the page to copy the data folder to IndexedDB now (after a committed
+// write). The page also copies it when it is hidden or closed.
+void RequestSaveSync();
+
+// Hands the file at `path` to the browser as a download named after the
+// file. False when there is no page or the file cannot be read.
+bool OfferDownload(const std::string& path, const std::string& mimeType);
+
+// Shows the frame just run to the page (window.stillstep.frame).
+void PublishFrame(long long frame);
+// The page's status text (JSON) comes from `source` until replaced; the page
+// reads it through the exported StillstepStatus().
+void SetPageStatusSource(std::function<std::string()> source);
+
+}  // namespace engine
