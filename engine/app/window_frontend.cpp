@@ -143,12 +143,16 @@ void WindowFrontend::UpdateDrawableSize(Scene& scene) {
 }
 
 void WindowFrontend::KeepWindowShape() {
+  // In a browser the page sizes the canvas (letterboxed, at the device's pixel
+  // ratio); resizing it from here would fight the page.
+#ifndef __EMSCRIPTEN__
   if (fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) return;
   glm::ivec2 now;
   SDL_GetWindowSize(window_, &now.x, &now.y);
   const glm::ivec2 kept = KeepAspect(now, windowSize_, windowAspect_);
   // Our own resize comes back as an event of the kept shape, which changes nothing.
   if (kept != now) SDL_SetWindowSize(window_, kept.x, kept.y);
+#endif
 }
 
 bool WindowFrontend::SetFullscreen(bool on) {
