@@ -153,6 +153,25 @@ TEST(InterfaceLayout, GameOverFitsEveryScreen) {
   ExpectNoFaults(AuditEverySize(game, "game over", kIgnored));
 }
 
+// While the throw plays the card waits low with its buttons already live:
+// every moment of the game over, from the card's landing (0.44 s after the
+// catch) until it has taken its place, must fit as well as the settled one.
+TEST(InterfaceLayout, GameOverFitsEveryScreenWhileTheCatchPlays) {
+  GameFixture::Options o;
+  o.stage = 2;
+  GameFixture game(o);
+  ASSERT_TRUE(game.Ok());
+  ASSERT_TRUE(game.StartRun());
+  game.H().PointerDown();  // stage 2 held through is a catch
+  ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_GAME_OVER, 9000));
+  game.Step(30);
+  for (int frame = 30; frame <= 270; frame += 15) {
+    LongestCounters(game);
+    ExpectNoFaults(AuditEverySize(game, "game over, frame " + std::to_string(frame), kIgnored));
+    game.Step(15);
+  }
+}
+
 TEST(InterfaceLayout, NetworkNoticeFitsEveryScreen) {
   GameFixture::Options o;
   o.network = NetworkMode::Offline;
