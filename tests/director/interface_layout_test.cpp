@@ -140,23 +140,10 @@ TEST(InterfaceLayout, ResultWindowsAndTheRewardedAdFitEveryScreen) {
   ExpectNoFaults(AuditEverySize(game, "rewarded ad", kIgnored));
 }
 
-TEST(InterfaceLayout, GameOverFitsEveryScreen) {
-  GameFixture::Options o;
-  o.stage = 2;
-  GameFixture game(o);
-  ASSERT_TRUE(game.Ok());
-  ASSERT_TRUE(game.StartRun());
-  game.H().PointerDown();  // stage 2 held through is a catch
-  ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_GAME_OVER, 9000));
-  game.Step(270);  // the throw has landed and the card has taken its place
-  LongestCounters(game);
-  ExpectNoFaults(AuditEverySize(game, "game over", kIgnored));
-}
-
 // While the throw plays the card waits low with its buttons already live:
 // every moment of the game over, from the card's landing (0.44 s after the
-// catch) until it has taken its place, must fit as well as the settled one.
-TEST(InterfaceLayout, GameOverFitsEveryScreenWhileTheCatchPlays) {
+// catch) until it has taken its place (4.5 s), must fit.
+TEST(InterfaceLayout, GameOverFitsEveryScreen) {
   GameFixture::Options o;
   o.stage = 2;
   GameFixture game(o);
@@ -168,7 +155,7 @@ TEST(InterfaceLayout, GameOverFitsEveryScreenWhileTheCatchPlays) {
   for (int frame = 30; frame <= 270; frame += 15) {
     LongestCounters(game);
     ExpectNoFaults(AuditEverySize(game, "game over, frame " + std::to_string(frame), kIgnored));
-    game.Step(15);
+    if (frame < 270) game.Step(15);
   }
 }
 
