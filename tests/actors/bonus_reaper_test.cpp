@@ -87,9 +87,7 @@ void Bounds(const engine::BoxCollider& c, glm::vec3& lo, glm::vec3& hi) {
 }
 
 TEST(BonusReaper, EachFigureIsAReaperBodyWithABladeThatReachesOutOnlyInTheSwing) {
-  RegisterGameComponents();
-  engine::Harness::Options o = GameHarnessOptions();
-  o.loadScene = false;
+  engine::Harness::Options o = TemplateHarnessOptions();
   engine::Harness h(o);
   engine::Resources& resources = h.GetScene().GetResources();
   const nlohmann::json* source = resources.LoadJson("Prefab/Player2");

@@ -178,9 +178,7 @@ TEST(BonusTarget, TheRunnerStrikesWhileHeldAndMissesOtherwise) {
 class TargetScene {
  public:
   explicit TargetScene(uint64_t seed) {
-    RegisterGameComponents();
-    engine::Harness::Options o = GameHarnessOptions();
-    o.loadScene = false;
+    engine::Harness::Options o = TemplateHarnessOptions();
     o.seed = seed;
     harness_ = std::make_unique<engine::Harness>(o);
   }

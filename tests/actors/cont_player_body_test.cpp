@@ -370,8 +370,7 @@ TEST(BodyFall, ImpulseIsForwardAndSidewaysNeverUp) {
   } cases[] = {{1, 1.0f}, {2, 1.0f}, {3, 2.5f}, {4, 0.5f}, {5, 1.0f}, {6, 4.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seed);
-    engine::Harness::Options o = GameHarnessOptions();
-    o.loadScene = false;
+    engine::Harness::Options o = TemplateHarnessOptions();
     o.seed = c.seed;
     engine::Harness h(o);
     engine::Object& figure = h.GetScene().CreateObject("Skin00");
@@ -424,9 +423,7 @@ TEST_F(BodyTest, TheGameOverThrowTopplesTheFigure) {
 // Every runner figure rests as the body expects: frozen, no gravity, a solid
 // collider, a model of its own to blink, facing +x half a unit up.
 TEST(BodyTemplate, RunnerFiguresStartAtRest) {
-  RegisterGameComponents();
-  engine::Harness::Options o = GameHarnessOptions();
-  o.loadScene = false;
+  engine::Harness::Options o = TemplateHarnessOptions();
   engine::Harness h(o);
   engine::Scene& scene = h.GetScene();
   engine::Object* root = scene.GetResources().Instantiate(scene, "Prefab/Player1");

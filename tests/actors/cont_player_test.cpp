@@ -16,9 +16,7 @@ namespace {
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterGameComponents();
-    engine::Harness::Options o = GameHarnessOptions();
-    o.loadScene = false;
+    engine::Harness::Options o = TemplateHarnessOptions();
     harness_ = std::make_unique<engine::Harness>(o);
   }
 

@@ -153,8 +153,7 @@ TEST(ChaserSkin, SpeedAndFigureByStageNumber) {
                {25, 0.025f, 1},  {49, 0.025f, 1},  {50, 0.05f, 2},  {123, 0.05f, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stage);
-    engine::Harness::Options o = GameHarnessOptions();
-    o.loadScene = false;
+    engine::Harness::Options o = TemplateHarnessOptions();
     engine::Harness h(o);
     engine::Scene& scene = h.GetScene();
     engine::Object* root = scene.GetResources().Instantiate(scene, "Prefab/Reaper");
@@ -263,9 +262,7 @@ TEST(ChaserAttack, SpinAttackFlagForOneFrameThenTheRunnerIsThrown) {
 }
 
 TEST(ChaserAttack, TheLandingWaitsForARunner) {
-  RegisterGameComponents();
-  engine::Harness::Options o = GameHarnessOptions();
-  o.loadScene = false;
+  engine::Harness::Options o = TemplateHarnessOptions();
   engine::Harness h(o);
   engine::Scene& scene = h.GetScene();
   engine::Object* reaper = scene.GetResources().Instantiate(scene, "Prefab/Reaper");

@@ -53,9 +53,7 @@ engine::BoxCollider* DangerVolume(const engine::Object& root) {
 class Road {
  public:
   Road() {
-    RegisterGameComponents();
-    engine::Harness::Options o = GameHarnessOptions();
-    o.loadScene = false;
+    engine::Harness::Options o = TemplateHarnessOptions();
     harness_ = std::make_unique<engine::Harness>(o);
     for (int x = 0; x <= 40; ++x) {
       engine::Object* block = S().GetResources().Instantiate(S(), "Prefab/Cube");

@@ -32,8 +32,7 @@ TEST(HumanoidStates, TheGamesStatesJoinTheRigAndPlayOnIt) {
       {"BonusAttack", 0.4f, true},
       {"Spin Attack", 1.0f, false},
   };
-  engine::Harness::Options o = GameHarnessOptions();
-  o.loadScene = false;
+  engine::Harness::Options o = TemplateHarnessOptions();
   engine::Harness h(o);
   ASSERT_TRUE(h.Ok()) << h.InitError();
   engine::Error error;

@@ -96,9 +96,7 @@ std::vector<glm::vec4> PartColours(const engine::Object& model) {
 }
 
 TEST(SkinFigures, NineDifferentRunnersEachWithAnAccessory) {
-  RegisterGameComponents();
-  engine::Harness::Options o = GameHarnessOptions();
-  o.loadScene = false;
+  engine::Harness::Options o = TemplateHarnessOptions();
   engine::Harness h(o);
   engine::Scene& scene = h.GetScene();
   engine::Object* root = scene.GetResources().Instantiate(scene, "Prefab/Player1");

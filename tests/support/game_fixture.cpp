@@ -23,6 +23,13 @@ engine::Harness::Options GameHarnessOptions() {
   return o;
 }
 
+engine::Harness::Options TemplateHarnessOptions() {
+  RegisterGameComponents();
+  engine::Harness::Options o = GameHarnessOptions();
+  o.loadScene = false;
+  return o;
+}
+
 std::string ReadResourceFile(const std::string& path) {
   std::ifstream in(std::string(STILLSTEP_RESOURCE_DIR) + "/" + path, std::ios::binary);
   std::ostringstream s;

@@ -29,6 +29,9 @@ class ContCamera;
 
 // Harness options for the game: its app settings (screen size, save file), seed 1.
 engine::Harness::Options GameHarnessOptions();
+// The same on an empty scene, the game's components registered: for tests
+// that build from the game's templates themselves.
+engine::Harness::Options TemplateHarnessOptions();
 // The text of a file of the game's content (resources/), whole; empty if it is missing.
 std::string ReadResourceFile(const std::string& path);
 
