@@ -139,6 +139,12 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   void updateAabbs() override;
   // Works out the velocities of the awake kinematic objects among `lively`.
   void saveKinematicState(btScalar timeStep) override;
+  // Bullet's islands and solver work on simulated bodies alone: with none in
+  // the world (a stage while the runner stands frozen) they would walk every
+  // object and contact to find nothing, so they are passed over. Whatever
+  // they leave on the other objects (island tags) is set afresh before use.
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& solverInfo) override;
 
   // Every object that may be awake, in the world's own order (Impl keeps it).
   std::vector<btCollisionObject*> lively;

@@ -96,6 +96,16 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
+void StepWorld::calculateSimulationIslands() {
+  if (m_nonStaticRigidBodies.size() > 0 || m_constraints.size() > 0)
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+  if (m_nonStaticRigidBodies.size() > 0 || m_constraints.size() > 0)
+    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+}
+
 void PhysicsWorld::Impl::Touched(const Object& object) {
   // An object is often changed twice in a row (position, then rotation).
   if (touched.empty() || touched.back() != &object) touched.push_back(&object);
