@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_registry.h"
 #include "engine/core/command_line.h"
 #include "engine/scene/object.h"
-#include "engine/services/haptic_service.h"
+#include "engine/services/device_services.h"
 #include "engine/services/screen_capture.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/text.h"
@@ -34,12 +35,9 @@ engine::Harness::Options Bare() {
 
 class HapticFrontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    HapticService::Get().SetHapticsActive(true);
-    HapticService::Get().ResetCounters();
-    haptic_ = &h_.GetScene().CreateObject("GameCb").AddComponent<Haptic>();
-  }
-  void TearDown() override { HapticService::Get().SetHapticsActive(true); }
+  void SetUp() override { haptic_ = &h_.GetScene().CreateObject("GameCb").AddComponent<Haptic>(); }
+  // This engine's service: switch on, nothing played.
+  HapticService& Service() { return engine::EnsureDeviceServices(h_.GetScene()).Haptics(); }
   engine::Harness h_{Bare()};
   Haptic* haptic_ = nullptr;
 };
@@ -66,7 +64,7 @@ TEST_F(HapticFrontTest, KindNamesAreComparedExactly) {
       {"", false, {}, {}},
       {"impact", false, {}, {}},
   };
-  HapticService& s = HapticService::Get();
+  HapticService& s = Service();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Something else first, so that "last played" shows the change.
@@ -86,17 +84,17 @@ TEST_F(HapticFrontTest, KindNamesAreComparedExactly) {
 
 TEST_F(HapticFrontTest, SwitchOffPlaysNoKindAtAll) {
   haptic_->SetHapticFlag(false);
-  EXPECT_FALSE(HapticService::Get().HapticsActive());
+  EXPECT_FALSE(Service().HapticsActive());
   for (const char* name : {"warning", "failure", "success", "light", "medium", "heavy", "default", "vibrate",
                            "selection"}) {
     haptic_->TriggerHaptic(name);
   }
-  EXPECT_EQ(HapticService::Get().PlayedCount(), 0);
-  EXPECT_EQ(HapticService::Get().SilencedCount(), 9);
+  EXPECT_EQ(Service().PlayedCount(), 0);
+  EXPECT_EQ(Service().SilencedCount(), 9);
 }
 
 TEST_F(HapticFrontTest, ToggleInvertsThenPlaysSelection) {
-  HapticService& s = HapticService::Get();
+  HapticService& s = Service();
   haptic_->Toggle();  // on -> off: the selection is not felt
   EXPECT_FALSE(s.HapticsActive());
   EXPECT_EQ(s.PlayedCount(), 0);
@@ -209,11 +207,11 @@ TEST(ConditionalHideAttribute, ConstructorsSetTheirFieldsOnly) {
 }
 
 TEST(ServiceConfig, OptionsReplaceTheDefaults) {
-  const ServiceConfig saved = Config();
   const ServiceConfig defaults;
   EXPECT_NE(defaults.moreGamesUrl.find("/store/apps/developer?id="), std::string::npos);
+  ServiceConfig config;
   engine::CommandLine cl;
-  AddServiceConfigOptions(cl);
+  AddServiceConfigOptions(cl, config);
   const char* good[] = {"stillstep",
                         "--ad-banner-unit=ca-app-pub-1234567890123456/0000000011",
                         "--ad-interstitial-unit", "ca-app-pub-1234567890123456/0000000012",
@@ -222,18 +220,36 @@ TEST(ServiceConfig, OptionsReplaceTheDefaults) {
                         "--more-games-url", "https://example.com/store/apps/developer?id=Someone"};
   std::string error;
   ASSERT_TRUE(cl.Parse(8, good, &error)) << error;
-  EXPECT_EQ(Config().bannerUnitId, "ca-app-pub-1234567890123456/0000000011");
-  EXPECT_EQ(Config().interstitialUnitId, "ca-app-pub-1234567890123456/0000000012");
-  EXPECT_EQ(Config().rewardedUnitId, "ca-app-pub-1234567890123456/0000000013");
-  EXPECT_EQ(Config().privacyPolicyUrl, "https://example.com/privacy");
-  EXPECT_EQ(Config().moreGamesUrl, "https://example.com/store/apps/developer?id=Someone");
+  EXPECT_EQ(config.bannerUnitId, "ca-app-pub-1234567890123456/0000000011");
+  EXPECT_EQ(config.interstitialUnitId, "ca-app-pub-1234567890123456/0000000012");
+  EXPECT_EQ(config.rewardedUnitId, "ca-app-pub-1234567890123456/0000000013");
+  EXPECT_EQ(config.privacyPolicyUrl, "https://example.com/privacy");
+  EXPECT_EQ(config.moreGamesUrl, "https://example.com/store/apps/developer?id=Someone");
   for (const char* bad : {"--ad-banner-unit=banner", "--privacy-policy-url=file:///etc/passwd",
                           "--more-games-url=market://details"}) {
     const char* args[] = {"stillstep", bad};
     EXPECT_FALSE(cl.Parse(2, args, &error)) << bad;
   }
-  EXPECT_EQ(Config().bannerUnitId, "ca-app-pub-1234567890123456/0000000011") << "a refused value changes nothing";
-  Config() = saved;
+  EXPECT_EQ(config.bannerUnitId, "ca-app-pub-1234567890123456/0000000011") << "a refused value changes nothing";
+}
+
+TEST(ServiceConfig, EachGameUsesItsOwn) {
+  // Two games side by side, one given options: its links and ad units are its own.
+  GameSettings settings;
+  engine::CommandLine cl;
+  AddGameOptions(cl, settings);
+  const char* argv[] = {"stillstep", "--privacy-policy-url=https://example.com/mine",
+                        "--ad-rewarded-unit=ca-app-pub-1234567890123456/0000000099"};
+  std::string error;
+  ASSERT_TRUE(cl.Parse(3, argv, &error)) << error;
+  engine::Harness a(Bare());
+  engine::Harness b(Bare());
+  AttachGame(a.GetEngine(), settings);
+  AttachGame(b.GetEngine(), GameSettings{});
+  EXPECT_EQ(Config(a.GetScene()).privacyPolicyUrl, "https://example.com/mine");
+  EXPECT_EQ(Config(a.GetScene()).rewardedUnitId, "ca-app-pub-1234567890123456/0000000099");
+  EXPECT_EQ(Config(b.GetScene()).privacyPolicyUrl, ServiceConfig{}.privacyPolicyUrl);
+  EXPECT_EQ(Config(b.GetScene()).rewardedUnitId, ServiceConfig{}.rewardedUnitId);
 }
 
 }  // namespace
