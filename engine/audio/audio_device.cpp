@@ -44,14 +44,14 @@ EM_JS(int, WebAudioPrepare, (int rate), {
 // In a page, once SDL's device is open: a browser starts a context only after
 // the player touches the page, so every tap, click or key resumes it until it
 // runs (a phone may stop it again, as for a call); a hidden tab suspends it
-// and showing the tab again resumes it. Module.stillstepAudio keeps figures:
+// and showing the tab again resumes it. Module.audioOutput keeps figures:
 // blocks the callback filled and how many of them were late (their time to
 // play had passed when the page got to them: the output went silent).
 EM_JS(void, WebAudioWatch, (int blockFrames), {
   if (typeof window === 'undefined' || !Module['SDL2'] || !Module['SDL2'].audioContext) return;
   var sdl = Module['SDL2'];
   var context = sdl.audioContext;
-  var figures = Module['stillstepAudio'] = {
+  var figures = Module['audioOutput'] = {
     'context': context, 'blockFrames': blockFrames, 'blocks': 0, 'late': 0, 'hiddenSuspends': 0,
   };
   var node = sdl.audio && sdl.audio.scriptProcessorNode;

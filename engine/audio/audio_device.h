@@ -11,7 +11,7 @@
 // starts or resumes at the player's first tap, click or key (browsers start
 // none before), is suspended while the tab is hidden and resumed when it
 // shows again. A page without Web Audio opens no device (an error, not a
-// failure of the game). Its figures are in the page's Module.stillstepAudio.
+// failure of the game). Its figures are in the page's Module.audioOutput.
 //
 // Not here: mixing, what is played, offline rendering (audio.h).
 #pragma once

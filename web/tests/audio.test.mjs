@@ -14,7 +14,7 @@ after(async () => { await env.stop(); });
 const HEARD = 0.01;     // a sample above this: something plays
 const SILENT = 0.001;   // every sample below this: nothing plays
 
-const contextState = (page) => page.evaluate(() => Module.stillstepAudio.context.state);
+const contextState = (page) => page.evaluate(() => Module.audioOutput.context.state);
 const peak = (page) => page.evaluate(() => window.audioTap.peak());
 
 // Waits until something is heard from now on (after `action`, if given).
@@ -72,16 +72,16 @@ describe('sound', () => {
     const {context, page, problems} = await openPage(env, {before: tapAudioOutput});
     // Before any gesture the browser keeps the output stopped: nothing is asked of the game.
     const quiet = await waitQuietly(page, context, `(window.stillstep.frame >= 30 || window.stillstep.failed) &&
-        JSON.stringify({failed: window.stillstep.failed, state: Module.stillstepAudio.context.state,
-          blocks: Module.stillstepAudio.blocks, peak: window.audioTap.peak(),
+        JSON.stringify({failed: window.stillstep.failed, state: Module.audioOutput.context.state,
+          blocks: Module.audioOutput.blocks, peak: window.audioTap.peak(),
           gesture: navigator.userActivation.hasBeenActive})`);
     assert.deepEqual(JSON.parse(quiet), {failed: null, state: 'suspended', blocks: 0, peak: 0, gesture: false});
 
     // A tap on the sky (no button there) starts the output; the title's music plays.
     const finger = await touch(page, context, await canvasPoint(page, 0.5, 0.3));
     await finger.release();
-    await waitFor(page, () => Module.stillstepAudio.context.state === 'running');
-    assert.equal(await page.evaluate(() => Module.stillstepAudio.context.sampleRate), 48000);
+    await waitFor(page, () => Module.audioOutput.context.state === 'running');
+    assert.equal(await page.evaluate(() => Module.audioOutput.context.sampleRate), 48000);
     await expectSound(page, 'the title');
     assert.equal((await page.evaluate(() => window.stillstep.status())).live.state, 'IS_TITLE');
 
@@ -100,16 +100,16 @@ describe('sound', () => {
 
     // A hidden tab stops the output; shown again, it plays on.
     await setHidden(page, true);
-    await waitFor(page, () => Module.stillstepAudio.context.state === 'suspended');
-    const hiddenBlocks = await page.evaluate(() => Module.stillstepAudio.blocks);
+    await waitFor(page, () => Module.audioOutput.context.state === 'suspended');
+    const hiddenBlocks = await page.evaluate(() => Module.audioOutput.blocks);
     await waitFrames(page, 10);
-    assert.equal(await page.evaluate(() => Module.stillstepAudio.blocks), hiddenBlocks, 'no blocks while hidden');
+    assert.equal(await page.evaluate(() => Module.audioOutput.blocks), hiddenBlocks, 'no blocks while hidden');
     await setHidden(page, false);
-    await waitFor(page, () => Module.stillstepAudio.context.state === 'running');
+    await waitFor(page, () => Module.audioOutput.context.state === 'running');
     await expectSound(page, 'shown again');
 
     const figures = await page.evaluate(() => {
-      const a = Module.stillstepAudio;
+      const a = Module.audioOutput;
       return {blocks: a.blocks, late: a.late, blockFrames: a.blockFrames};
     });
     t.diagnostic(`audio blocks ${figures.blocks} of ${figures.blockFrames} frames, ${figures.late} late`);
@@ -139,7 +139,7 @@ describe('sound', () => {
       });
       await waitFor(page, () => window.stillstep.frame >= 30 || window.stillstep.failed);
       assert.equal(await page.evaluate(() => window.stillstep.failed), null);
-      assert.equal(await page.evaluate(() => typeof Module.stillstepAudio), 'undefined');
+      assert.equal(await page.evaluate(() => typeof Module.audioOutput), 'undefined');
       await tapButton(page, context, 'Button_Start');
       await waitForState(page, 'IS_GAME_READY');
       await waitFrames(page, 10);
