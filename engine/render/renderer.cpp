@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_list.h"
@@ -33,10 +34,12 @@ struct GpuMesh {
   int vertexCount = 0;
 };
 
-// Where one batch's instances sit in the frame's instance stream.
+// Where one batch's instances sit in the frame's instance stream: the
+// casters the shadow map covers, then the opaque and the blended instances
+// the view sees (casters among the opaque ones, first, as collected).
 struct BatchRange {
-  size_t first = 0;  // index of the first instance
-  int casters = 0, opaque = 0, transparent = 0;
+  size_t shadowFirst = 0, opaqueFirst = 0, transparentFirst = 0;  // instance indices
+  int shadow = 0, opaque = 0, transparent = 0;
 };
 
 void SetMat4(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
@@ -56,6 +59,9 @@ struct Renderer::Impl {
   RenderList list;
   std::vector<MeshInstance> stream;
   std::vector<std::array<BatchRange, kMeshShapeCount>> ranges;  // per layer
+  std::vector<glm::mat4> viewProjections;                       // per layer, this frame
+  std::vector<char> layerSeen;                                  // per layer: has a view this frame
+  bool shortcuts = true;
   RenderStats stats;
   ScreenPasses screen;
   const ScreenLook* look = nullptr;  // of the main camera, this frame
@@ -68,11 +74,12 @@ struct Renderer::Impl {
   GLint lightViewProjection = -1;
 
   bool Build(std::string* error);
-  void Upload();
+  void Upload(bool shadows, const glm::mat4& lightViewProjection);
+  int Append(const std::vector<MeshInstance>& instances, const Frustum* frustum, const MeshBounds& bounds);
   void PointInstances(GpuMesh& m, size_t firstInstance);
   void DrawRange(MeshShape shape, size_t first, int count, bool countInstances);
   void ShadowPass(const glm::mat4& lightViewProjection);
-  void ViewPass(const RenderView& view, int layer, glm::ivec2 size, bool fog, bool shadows,
+  void ViewPass(const RenderView& view, int layer, const glm::mat4& viewProjection, bool fog, bool shadows,
                 const glm::mat4& shadowMatrix);
 };
 
@@ -123,21 +130,54 @@ bool Renderer::Impl::Build(std::string* error) {
   return gl::CheckError("Renderer::Init");
 }
 
-// Lays every batch of every layer end to end in one stream, uploaded once.
-void Renderer::Impl::Upload() {
+// Appends the instances `frustum` does not rule out (all without one), in
+// their order; returns how many it left out.
+int Renderer::Impl::Append(const std::vector<MeshInstance>& instances, const Frustum* frustum,
+                           const MeshBounds& bounds) {
+  if (!frustum) {
+    stream.insert(stream.end(), instances.begin(), instances.end());
+    return 0;
+  }
+  int left = 0;
+  for (const MeshInstance& i : instances) {
+    if (frustum->Outside(i.model, bounds)) {
+      ++left;
+    } else {
+      stream.push_back(i);
+    }
+  }
+  return left;
+}
+
+// Lays every batch of every layer end to end in one stream, uploaded once:
+// of the world's casters those inside the shadow map's box, and of every
+// layer what its camera's frustum holds. Leaving the rest out keeps the
+// order of what stays, so the nearest surface at every pixel (the last one
+// drawn where depths tie) is the same as with everything drawn.
+void Renderer::Impl::Upload(bool shadows, const glm::mat4& lightViewProjection) {
   stream.clear();
   ranges.resize(list.layerCount);
+  const Frustum light(lightViewProjection);
   for (size_t l = 0; l < list.layerCount; ++l) {
+    const bool seen = layerSeen[l] != 0;
+    const Frustum view(viewProjections[l]);
+    const Frustum* viewTest = shortcuts ? &view : nullptr;
     for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
       const MeshBatch& b = list.layers[l].batches[s];
+      const MeshBounds& bounds = BoundsOf(static_cast<MeshShape>(s));
       BatchRange& r = ranges[l][s];
-      r.first = stream.size();
-      r.casters = static_cast<int>(b.casters.size());
-      r.opaque = static_cast<int>(b.opaque.size());
-      r.transparent = static_cast<int>(b.transparent.size());
-      stream.insert(stream.end(), b.casters.begin(), b.casters.end());
-      stream.insert(stream.end(), b.opaque.begin(), b.opaque.end());
-      stream.insert(stream.end(), b.transparent.begin(), b.transparent.end());
+      r.shadowFirst = stream.size();
+      if (l == 0 && shadows) Append(b.casters, shortcuts ? &light : nullptr, bounds);
+      r.opaqueFirst = stream.size();
+      if (seen) {
+        stats.culledInstances += Append(b.casters, viewTest, bounds) + Append(b.opaque, viewTest, bounds);
+      }
+      r.transparentFirst = stream.size();
+      if (seen) stats.culledInstances += Append(b.transparent, viewTest, bounds);
+      r.shadow = static_cast<int>(r.opaqueFirst - r.shadowFirst);
+      r.opaque = static_cast<int>(r.transparentFirst - r.opaqueFirst);
+      r.transparent = static_cast<int>(stream.size() - r.transparentFirst);
+      stats.shadowInstances += r.shadow;
     }
   }
   instanceBuffer.Stream(stream.data(), stream.size() * sizeof(MeshInstance));
@@ -189,19 +229,18 @@ void Renderer::Impl::ShadowPass(const glm::mat4& lightViewProjection_) {
   const int before = stats.drawCalls;
   for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
     const BatchRange& r = ranges[0][s];
-    DrawRange(static_cast<MeshShape>(s), r.first, r.casters, false);
+    DrawRange(static_cast<MeshShape>(s), r.shadowFirst, r.shadow, false);
   }
   stats.shadowDrawCalls += stats.drawCalls - before;
   glDisable(GL_POLYGON_OFFSET_FILL);
   gl::Framebuffer::BindDefault();
 }
 
-void Renderer::Impl::ViewPass(const RenderView& view, int layer, glm::ivec2 size, bool fog, bool shadows,
-                              const glm::mat4& shadowMatrix) {
+void Renderer::Impl::ViewPass(const RenderView& view, int layer, const glm::mat4& viewProjection, bool fog,
+                              bool shadows, const glm::mat4& shadowMatrix) {
   const Camera& cam = *view.camera;
-  const float aspect = static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1));
   meshProgram.Use();
-  SetMat4(mesh.viewProjection, cam.ProjectionMatrix(aspect) * view.view);
+  SetMat4(mesh.viewProjection, viewProjection);
   SetMat4(mesh.shadowMatrix, shadowMatrix);
   const float texel = 1.0f / static_cast<float>(shadowMap.Width());
   glUniform1f(mesh.shadowNormalOffset, shadows ? 0.04f : 0.0f);
@@ -228,7 +267,7 @@ void Renderer::Impl::ViewPass(const RenderView& view, int layer, glm::ivec2 size
   glDepthMask(GL_TRUE);
   for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
     const BatchRange& r = layerRanges[s];
-    DrawRange(static_cast<MeshShape>(s), r.first, r.casters + r.opaque, true);
+    DrawRange(static_cast<MeshShape>(s), r.opaqueFirst, r.opaque, true);
   }
   // Blended instances after every opaque one; they test depth but do not write it.
   glEnable(GL_BLEND);
@@ -236,7 +275,7 @@ void Renderer::Impl::ViewPass(const RenderView& view, int layer, glm::ivec2 size
   glDepthMask(GL_FALSE);
   for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
     const BatchRange& r = layerRanges[s];
-    DrawRange(static_cast<MeshShape>(s), r.first + static_cast<size_t>(r.casters + r.opaque), r.transparent, true);
+    DrawRange(static_cast<MeshShape>(s), r.transparentFirst, r.transparent, true);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -252,12 +291,13 @@ bool Renderer::Init(std::string* error) {
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 
+void Renderer::SetShortcuts(bool on) { impl_->shortcuts = on; }
+
 void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
   Impl& d = *impl_;
   d.stats = RenderStats{};
   if (!d.ready || size.x <= 0 || size.y <= 0) return;
   CollectRenderList(scene, d.list);
-  d.Upload();
 
   // Clockwise on screen is the front of a triangle in the left-handed view.
   glFrontFace(GL_CW);
@@ -268,18 +308,33 @@ void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
 
   const RenderList& list = d.list;
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  // Every layer's view, for culling and drawing.
+  d.viewProjections.assign(list.layerCount, glm::mat4(1.0f));
+  d.layerSeen.assign(list.layerCount, 0);
+  if (list.hasMain) {
+    d.viewProjections[0] = list.main.camera->ProjectionMatrix(aspect) * list.main.view;
+    d.layerSeen[0] = 1;
+  }
+  for (const RenderView& overlay : list.overlays) {
+    const auto l = static_cast<size_t>(overlay.layer);
+    d.viewProjections[l] = overlay.camera->ProjectionMatrix(aspect) * overlay.view;
+    d.layerSeen[l] = 1;
+  }
   glm::mat4 shadowMatrix(1.0f);
-  bool shadows = false;
-  if (list.hasMain && list.light.present && list.light.shadows) {
+  glm::mat4 lightViewProjection(1.0f);
+  const bool shadows = list.hasMain && list.light.present && list.light.shadows;
+  if (shadows) {
     const Camera& cam = *list.main.camera;
-    const glm::mat4 lightViewProjection = FitShadowViewProjection(
-        list.main.position, list.main.rotation, cam.fieldOfView, aspect, cam.nearClip,
-        std::min(list.light.shadowDistance, cam.farClip), list.light.direction, d.shadowMap.Width(), kCasterReach);
+    lightViewProjection = FitShadowViewProjection(list.main.position, list.main.rotation, cam.fieldOfView, aspect,
+                                                  cam.nearClip, std::min(list.light.shadowDistance, cam.farClip),
+                                                  list.light.direction, d.shadowMap.Width(), kCasterReach);
+  }
+  d.Upload(shadows, lightViewProjection);
+  if (shadows) {
     d.ShadowPass(lightViewProjection);
     // Clip space [-1, 1] to texture space [0, 1] for the lookup.
     const glm::mat4 toTexture(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
     shadowMatrix = toTexture * lightViewProjection;
-    shadows = true;
   }
 
   gl::Framebuffer::BindDefault();
@@ -291,15 +346,13 @@ void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
   d.look = list.hasMain ? list.main.camera->GetObject().GetComponent<ScreenLook>() : nullptr;
   if (d.look && !d.look->Enabled()) d.look = nullptr;
   d.screen.ResetCounters();
-  if (d.look) {
-    const glm::mat4 viewProjection = list.main.camera->ProjectionMatrix(aspect) * list.main.view;
-    d.screen.DrawSky(*d.look, glm::vec3(background), glm::inverse(viewProjection));
-  }
-  if (list.hasMain) d.ViewPass(list.main, 0, size, /*fog=*/true, shadows, shadowMatrix);
+  if (d.look) d.screen.DrawSky(*d.look, glm::vec3(background), glm::inverse(d.viewProjections[0]));
+  if (list.hasMain) d.ViewPass(list.main, 0, d.viewProjections[0], /*fog=*/true, shadows, shadowMatrix);
   if (d.look) d.screen.DrawFinish(*d.look, size);
   for (const RenderView& overlay : list.overlays) {
     glClear(GL_DEPTH_BUFFER_BIT);
-    d.ViewPass(overlay, overlay.layer, size, /*fog=*/false, /*shadows=*/false, glm::mat4(1.0f));
+    d.ViewPass(overlay, overlay.layer, d.viewProjections[static_cast<size_t>(overlay.layer)], /*fog=*/false,
+               /*shadows=*/false, glm::mat4(1.0f));
   }
 
   d.stats.drawCalls += d.screen.DrawCalls();
