@@ -1,9 +1,7 @@
 #include "engine/services/device_services.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "engine/core/command_line.h"
+#include "engine/core/number_text.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/notification_center.h"
 #include "engine/services/screen_capture.h"
@@ -15,12 +13,10 @@ namespace {
 bool g_listNotifications = false;
 Store* g_boundStore = nullptr;
 
+// Decimal seconds from 0 to an hour, read the same in every locale.
 bool ParseSeconds(const std::string& text, float& out) {
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0f || v > 3600.0f) {
-    return false;
-  }
+  float v = 0.0f;
+  if (!ParseFloat(text, v) || v < 0.0f || v > 3600.0f) return false;
   out = v;
   return true;
 }

@@ -2,6 +2,7 @@
 // services an engine binds at start.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,6 +148,36 @@ TEST(DeviceServices, OptionsSetTheProcessDefaults) {
   }
   engine::DefaultAdServiceSettings() = saved;
   engine::SetNotificationListRequested(false);
+}
+
+TEST(DeviceServices, SecondsReadTheSameInEveryLocale) {
+  // Under a comma-decimal locale (where the machine has one) "0,5" must stay
+  // refused and "2.5" read as two and a half.
+  const std::string savedLocale = std::setlocale(LC_ALL, nullptr);
+  const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  const engine::AdServiceSettings saved = engine::DefaultAdServiceSettings();
+  engine::CommandLine cl;
+  engine::AddServiceOptions(cl);
+  const struct {
+    const char* text;
+    bool ok;
+    float seconds;
+  } cases[] = {
+      {"2.5", true, 2.5f},  {"0", true, 0.0f},      {"3600", true, 3600.0f}, {".25", true, 0.25f},
+      {"1e1", true, 10.0f}, {"0,5", false, 0},      {"", false, 0},          {" 1", false, 0},
+      {"1 ", false, 0},     {"-1", false, 0},       {"3600.5", false, 0},    {"inf", false, 0},
+      {"nan", false, 0},    {"0x10", false, 0},     {"1s", false, 0},        {"1e99", false, 0},
+  };
+  for (const auto& c : cases) {
+    engine::DefaultAdServiceSettings().loadSeconds = -7.0f;
+    const std::string arg = std::string("--ad-load-seconds=") + c.text;
+    const char* argv[] = {"stillstep", arg.c_str()};
+    std::string error;
+    EXPECT_EQ(cl.Parse(2, argv, &error), c.ok) << "'" << c.text << "' (comma locale: " << comma << ")";
+    EXPECT_EQ(engine::DefaultAdServiceSettings().loadSeconds, c.ok ? c.seconds : -7.0f) << "'" << c.text << "'";
+  }
+  engine::DefaultAdServiceSettings() = saved;
+  std::setlocale(LC_ALL, savedLocale.c_str());
 }
 
 }  // namespace
