@@ -181,7 +181,7 @@ class RunRecorder : public GameObserver {
 }  // namespace
 
 void AttachGame(engine::Engine& engine, const GameSettings& settings) {
-  SetNetworkMode(settings.network);
+  SetNetworkMode(engine.GetScene(), settings.network);
 
   if (settings.stage > 0) {
     // Written before the director's first frame reads the saved progress.

@@ -5,7 +5,6 @@
 #include "app/game_registry.h"
 #include "engine/app/engine.h"
 #include "engine/core/command_line.h"
-#include "engine/services/device_services.h"
 #include "engine/services/notification_center.h"
 #include "engine/store/store.h"
 
@@ -28,13 +27,13 @@ int main(int argc, char** argv) {
     std::fputs(cl.Help("stillstep").c_str(), stdout);
     return 0;
   }
-  if (engine::NotificationListRequested()) {
+  if (settings.services.listNotifications) {
     const std::string folder = engine::DataFolder(settings.dataDir, settings.app.Name());
     if (folder.empty()) {
       std::fprintf(stderr, "stillstep: no usable data folder (set --data-dir)\n");
       return 1;
     }
-    return engine::ListNotifications(folder + "/" + settings.app.SaveFile(), stdout);
+    return engine::ListNotifications(folder + "/" + settings.app.SaveFile(), stdout, engine::SystemClockNow());
   }
 
   // Portrait play; a landscape window shows it between bars no wider than 3:4.

@@ -28,7 +28,7 @@ namespace game {
 
 void GameMain::Awake() {
   // A new director means the player is here: no reminder is needed.
-  LocalPushNotification::AllClear();
+  LocalPushNotification::AllClear(GetScene());
 }
 
 void GameMain::Load(engine::Fields& fields) {
@@ -60,7 +60,7 @@ void GameMain::Update() {
 
 void GameMain::OnApplicationFocus(bool focused) {
   // Coming back to the game cancels the reminders; leaving changes nothing.
-  if (focused) LocalPushNotification::AllClear();
+  if (focused) LocalPushNotification::AllClear(GetScene());
 }
 
 // --- Start-up ---------------------------------------------------------------
@@ -377,7 +377,7 @@ void GameMain::SubActiveEvaluationText() {
 // --- Buttons ----------------------------------------------------------------------
 
 void GameMain::PushStartButton() {
-  if (NetworkReachable()) {
+  if (NetworkReachable(GetScene())) {
     f_PushGameStartButton = true;
     StartCoroutine("CoroutineRegisterLocalPush", CoroutineRegisterLocalPush());
     return;
@@ -388,16 +388,16 @@ void GameMain::PushStartButton() {
 }
 
 engine::Coroutine GameMain::CoroutineRegisterLocalPush() {
-  LocalPushNotification::AllClear();
+  LocalPushNotification::AllClear(GetScene());
   co_await engine::WaitFrame();
   static const char* const kTitle = "\xF0\x9F\x98\xA8You have to escape!\xF0\x9F\x98\xA8";
   static const char* const kText =
       "\xF0\x9F\x8F\x83\xF0\x9F\x92\xA8\xF0\x9F\x92\xA8\xF0\x9F\x92\xA8The Grim Reaper is getting closer!"
       "\xF0\x9F\x91\xBB";
-  LocalPushNotification::RegisterChannel("ID 000", "Quillmarsh", "Local Push");
-  LocalPushNotification::SetAndroidNotification(kTitle, kText, 1, 86400, "ID 000");
-  LocalPushNotification::SetAndroidNotification(kTitle, kText, 2, 172800, "ID 000");
-  LocalPushNotification::SetAndroidNotification(kTitle, kText, 3, 345600, "ID 000");
+  LocalPushNotification::RegisterChannel(GetScene(), "ID 000", "Quillmarsh", "Local Push");
+  LocalPushNotification::SetAndroidNotification(GetScene(), kTitle, kText, 1, 86400, "ID 000");
+  LocalPushNotification::SetAndroidNotification(GetScene(), kTitle, kText, 2, 172800, "ID 000");
+  LocalPushNotification::SetAndroidNotification(GetScene(), kTitle, kText, 3, 345600, "ID 000");
 }
 
 }  // namespace game

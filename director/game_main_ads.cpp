@@ -7,7 +7,7 @@
 #include "director/game_main.h"
 
 #include "engine/scene/scene.h"
-#include "engine/services/url_opener.h"
+#include "engine/services/device_services.h"
 #include "engine/store/store.h"
 #include "services/cont_ad_mob.h"
 #include "services/haptic.h"
@@ -76,7 +76,9 @@ void GameMain::PushHapticButton() {
 
 // The two web links hand their configured pages to the browser and do
 // nothing else: no check of the network, no message.
-void GameMain::PushPrivacyPolicyButton() { engine::OpenUrl(Config().privacyPolicyUrl); }
-void GameMain::PushMoreGameButton() { engine::OpenUrl(Config().moreGamesUrl); }
+void GameMain::PushPrivacyPolicyButton() {
+  engine::EnsureDeviceServices(GetScene()).Urls().Open(Config().privacyPolicyUrl);
+}
+void GameMain::PushMoreGameButton() { engine::EnsureDeviceServices(GetScene()).Urls().Open(Config().moreGamesUrl); }
 
 }  // namespace game

@@ -28,7 +28,7 @@ void ContAdMob::Attach(engine::AdHandle ad, AdEvent event,
 void ContAdMob::Start() { StartCoroutine("CoroutineInitAds", CoroutineInitAds()); }
 
 engine::Coroutine ContAdMob::CoroutineInitAds() {
-  while (!NetworkReachable()) co_await engine::WaitSeconds{1.0f};
+  while (!NetworkReachable(GetScene())) co_await engine::WaitSeconds{1.0f};
   Ads().SetiOSAppPauseOnBackground(true);
   Ads().Initialize([] {});
   CreateAndLoadRewardedAd();
@@ -64,7 +64,7 @@ void ContAdMob::RequestInterstitial() {
 void ContAdMob::CreateAndLoadRewardedAd() {
   engine::AdService& ads = Ads();
   // The previous one is dropped, not destroyed; it goes with this object.
-  rewardedAd = ads.CreateRewardedAd(Config().rewardedUnitId, GetObject().Handle());
+  rewardedAd = ads.CreateRewardedAd(Config().rewardedUnitId, GetObject().Handle(), engine::AdReward{"coins", 10});
   Attach(rewardedAd, AdEvent::Loaded, &ContAdMob::HandleRewardedAdLoaded);
   Attach(rewardedAd, AdEvent::FailedToLoad, &ContAdMob::HandleRewardedAdFailedToLoad);
   Attach(rewardedAd, AdEvent::Opening, &ContAdMob::HandleRewardedAdOpening);

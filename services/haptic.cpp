@@ -1,11 +1,13 @@
 #include "services/haptic.h"
 
-#include "engine/services/haptic_service.h"
+#include "engine/services/device_services.h"
 
 namespace game {
 
+engine::HapticService& Haptic::Service() const { return engine::EnsureDeviceServices(GetScene()).Haptics(); }
+
 void Haptic::TriggerHaptic(const std::string& type) {
-  engine::HapticService& service = engine::HapticService::Get();
+  engine::HapticService& service = Service();
   using engine::HapticTypes;
   const int64_t before = service.PlayedCount();
   if (type == "warning") {
@@ -35,10 +37,10 @@ void Haptic::Played(const std::string& type) {
   lastKind = type;
 }
 
-void Haptic::SetHapticFlag(bool f) { engine::HapticService::Get().SetHapticsActive(f); }
+void Haptic::SetHapticFlag(bool f) { Service().SetHapticsActive(f); }
 
 void Haptic::Toggle() {
-  engine::HapticService& service = engine::HapticService::Get();
+  engine::HapticService& service = Service();
   service.SetHapticsActive(!service.HapticsActive());
   TriggerHaptic("selection");
 }

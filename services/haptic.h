@@ -1,7 +1,7 @@
 // Haptic: the game's front to the haptic service, on "GameCb".
 //
 // A component beside the director: it turns a kind name into
-// a call of the haptic service and sets the service's one global switch.
+// a call of its engine's haptic service and sets that service's switch.
 // Kind names are compared exactly (case-sensitive); any other name plays
 // nothing. While the switch is off nothing is felt, whatever the name.
 //
@@ -12,6 +12,10 @@
 #include <string>
 
 #include "engine/scene/component.h"
+
+namespace engine {
+class HapticService;
+}
 
 namespace game {
 
@@ -36,6 +40,8 @@ class Haptic : public engine::Component {
 
  private:
   void Played(const std::string& type);
+  // The engine's service (its scene's device services).
+  engine::HapticService& Service() const;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "services/network_reachability.h"
 
+#include "engine/services/device_services.h"
 #include "engine/services/network.h"
 
 namespace game {
@@ -9,9 +10,13 @@ static_assert(static_cast<int>(NetworkMode::Auto) == static_cast<int>(engine::Ne
 static_assert(static_cast<int>(NetworkMode::Online) == static_cast<int>(engine::NetworkMode::Online));
 static_assert(static_cast<int>(NetworkMode::Offline) == static_cast<int>(engine::NetworkMode::Offline));
 
-void SetNetworkMode(NetworkMode mode) { engine::SetNetworkMode(static_cast<engine::NetworkMode>(mode)); }
+void SetNetworkMode(engine::Scene& scene, NetworkMode mode) {
+  engine::EnsureDeviceServices(scene).SetNetworkMode(static_cast<engine::NetworkMode>(mode));
+}
 
-NetworkMode GetNetworkMode() { return static_cast<NetworkMode>(engine::GetNetworkMode()); }
+NetworkMode GetNetworkMode(engine::Scene& scene) {
+  return static_cast<NetworkMode>(engine::EnsureDeviceServices(scene).GetNetworkMode());
+}
 
 bool ParseNetworkMode(const std::string& text, NetworkMode& out) {
   engine::NetworkMode mode;
@@ -20,8 +25,8 @@ bool ParseNetworkMode(const std::string& text, NetworkMode& out) {
   return true;
 }
 
-bool NetworkReachable() {
-  return engine::GetNetworkReachability() != engine::NetworkReachability::NotReachable;
+bool NetworkReachable(const engine::Scene& scene) {
+  return engine::GetNetworkReachability(scene) != engine::NetworkReachability::NotReachable;
 }
 
 bool AnyInterfaceReachable() { return engine::AnyInterfaceUp(); }

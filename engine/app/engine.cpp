@@ -75,7 +75,7 @@ void AddEngineOptions(CommandLine& cl, EngineSettings& s) {
                  s.screenshots.push_back(Screenshot{f, v.substr(colon + 1)});
                  return true;
                });
-  AddServiceOptions(cl);
+  AddServiceOptions(cl, s.services);
 }
 
 Engine::Engine(EngineSettings settings)
@@ -86,6 +86,8 @@ Engine::Engine(EngineSettings settings)
       resources_(settings_.resourceDir.empty() ? FirstFolder(contentTried_) : settings_.resourceDir),
       audio_(std::make_unique<Audio>(resources_)) {
   RegisterEngineComponents();
+  // The engine's own device state, reachable through its scene from the start.
+  scene_->AddSystem(std::make_unique<DeviceServices>(settings_.services));
   if (settings_.width <= 0 || settings_.height <= 0) {
     settings_.width = settings_.app.Width();
     settings_.height = settings_.app.Height();
@@ -98,7 +100,7 @@ Engine::~Engine() {
   scene_.reset();
   frontend_.reset();
   audio_.reset();
-  UnbindDeviceServices(store_.get());
+  // The device services went with the scene, their notification centre too.
   store_.reset();
 }
 
@@ -145,7 +147,7 @@ bool Engine::Init(std::string* error) {
   // A store that cannot use its file plays on in memory and says why on screen.
   StoreSettings storeSettings = settings_.store;
   storeSettings.onReopen = [this, chained = settings_.store.onReopen] {
-    RebindDeviceServicesStore(store_.get());
+    if (scene_) EnsureDeviceServices(*scene_).BindStore(store_.get());
     if (chained) chained();
   };
   // A browser page keeps the data folder in memory and copies it to

@@ -22,6 +22,7 @@
 #include "engine/input/input_script.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
+#include "engine/services/service_settings.h"
 #include "engine/store/store.h"
 
 namespace engine {
@@ -76,6 +77,7 @@ struct EngineSettings {
   bool fixedStep = false;      // every frame is 1/60 s of game time, whatever the clock
   std::vector<Screenshot> screenshots;
   StoreSettings store;         // the save file's settings (commit callback, waits)
+  ServiceSettings services;    // the device services' (network mode, advertisements, --notifications)
 };
 
 // Declares the engine's options on `cl`, writing into `settings`.

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/ad_service_internal.h"
+#include "engine/services/device_services.h"
 #include "engine/services/network.h"
 #include "engine/ui/ui_system.h"
 
@@ -57,13 +58,8 @@ const char* AdEventName(AdEvent event) {
 }
 
 const std::string& AdServiceSettings::RewardType() const {
-  static const std::string kCoins = "coins";
-  return rewardType.empty() ? kCoins : rewardType;
-}
-
-AdServiceSettings& DefaultAdServiceSettings() {
-  static AdServiceSettings settings;
-  return settings;
+  static const std::string kReward = "reward";
+  return rewardType.empty() ? kReward : rewardType;
 }
 
 bool ParseAdFill(const std::string& fillText, AdServiceSettings& settings) {
@@ -109,7 +105,9 @@ AdService& EnsureAdService(Scene& scene) {
   // The drawn advertisements' canvases need the UI system; adding it here,
   // outside the systems' step, keeps the step's list of systems unchanged.
   EnsureUiSystem(scene);
-  return static_cast<AdService&>(scene.AddSystem(std::make_unique<AdService>(scene, DefaultAdServiceSettings())));
+  const DeviceServices* devices = scene.GetSystem<DeviceServices>();
+  return static_cast<AdService&>(
+      scene.AddSystem(std::make_unique<AdService>(scene, devices ? devices->Settings().ads : AdServiceSettings{})));
 }
 
 AdService::AdService(Scene& scene, AdServiceSettings settings) : scene_(scene), settings_(std::move(settings)) {}
@@ -160,8 +158,10 @@ AdHandle AdService::CreateInterstitialAd(const std::string& unitId, ObjectHandle
   return Create(AdFormat::Interstitial, unitId, owner);
 }
 
-AdHandle AdService::CreateRewardedAd(const std::string& unitId, ObjectHandle owner) {
-  return Create(AdFormat::Rewarded, unitId, owner);
+AdHandle AdService::CreateRewardedAd(const std::string& unitId, ObjectHandle owner, AdReward reward) {
+  const AdHandle h = Create(AdFormat::Rewarded, unitId, owner);
+  Get(h)->reward = std::move(reward);
+  return h;
 }
 
 void AdService::AddHandler(AdHandle h, AdEvent event, AdHandler handler) {
@@ -186,7 +186,7 @@ void AdService::FinishLoad(Ad& ad) {
   std::string failure;
   if (!IsValidAdUnitId(ad.unitId)) {
     failure = "Invalid ad unit id.";
-  } else if (!settings_.ignoreNetwork && GetNetworkReachability() == NetworkReachability::NotReachable) {
+  } else if (!settings_.ignoreNetwork && GetNetworkReachability(scene_) == NetworkReachability::NotReachable) {
     failure = "Network error.";
   } else if (settings_.fill[static_cast<int>(ad.format)] == AdFill::NoFill) {
     failure = "No fill.";
@@ -352,7 +352,9 @@ void AdService::Step(float dt) {
         ad->rewardLeft = 0.0f;
         ad->earned = true;
         Queue(ad->handle, AdEvent::UserEarnedReward,
-              AdEventArgs{{}, settings_.RewardType(), settings_.RewardAmount()});
+              AdEventArgs{{},
+                          ad->reward.type.empty() ? settings_.RewardType() : ad->reward.type,
+                          ad->reward.amount > 0 ? ad->reward.amount : settings_.RewardAmount()});
       }
       UpdateCountdownText(*ad);
     }

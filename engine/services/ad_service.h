@@ -18,8 +18,8 @@
 //   - Show covers the screen with the advertisement (an interstitial, or a
 //     rewarded one with a countdown of rewardSeconds), with a close button
 //     ("Ad_Close") in its top-right corner; Opening follows. A rewarded
-//     advertisement earns its reward (UserEarnedReward) only when its
-//     countdown runs out, and always ends with Closed or FailedToShow.
+//     advertisement earns its reward (UserEarnedReward, with the type and
+//     amount it was created with) only when its countdown runs out, and always ends with Closed or FailedToShow.
 //     Showing one that is not loaded does nothing for an interstitial and
 //     reports FailedToShow for a rewarded one. A full-screen advertisement is
 //     spent once closed: the service forgets it, later calls are ignored.
@@ -95,6 +95,13 @@ enum class AdFill {
   FailToShow = 2,  // loads succeed; showing a rewarded one fails
 };
 
+// The reward a rewarded advertisement reports, as its unit is configured.
+// Zero values: the service's settings.
+struct AdReward {
+  std::string type;
+  double amount = 0;
+};
+
 // Zero values are the defaults.
 struct AdServiceSettings {
   float initSeconds = 0.0f;       // initialisation time; 0: 0.2 s
@@ -103,8 +110,8 @@ struct AdServiceSettings {
   float autoCloseSeconds = 0.0f;  // full-screen ads close themselves after this long; 0: never
   AdFill fill[3] = {};            // by AdFormat
   bool ignoreNetwork = false;     // load even when the device has no network
-  std::string rewardType;         // empty: "coins"
-  double rewardAmount = 0;        // 0: 10
+  std::string rewardType;         // a reward's type unless the ad names one; empty: "reward"
+  double rewardAmount = 0;        // a reward's amount unless the ad gives one; 0: 10
 
   float InitSeconds() const { return initSeconds > 0 ? initSeconds : 0.2f; }
   float LoadSeconds() const { return loadSeconds > 0 ? loadSeconds : 0.5f; }
@@ -113,8 +120,6 @@ struct AdServiceSettings {
   double RewardAmount() const { return rewardAmount > 0 ? rewardAmount : 10.0; }
 };
 
-// The settings new services start with; the command line sets them.
-AdServiceSettings& DefaultAdServiceSettings();
 // Reads a fill: "fill" | "none" | "fail-show" for every format, or a list
 // such as "banner=none,rewarded=fail-show". False (settings untouched) if bad.
 bool ParseAdFill(const std::string& fillText, AdServiceSettings& settings);
@@ -146,7 +151,7 @@ class AdService : public SceneSystem {
   AdHandle CreateBannerView(const std::string& unitId, AdSize size, AdPosition position,
                             ObjectHandle owner = {});
   AdHandle CreateInterstitialAd(const std::string& unitId, ObjectHandle owner = {});
-  AdHandle CreateRewardedAd(const std::string& unitId, ObjectHandle owner = {});
+  AdHandle CreateRewardedAd(const std::string& unitId, ObjectHandle owner = {}, AdReward reward = {});
 
   // Attaches a handler for one event; several may be attached. Ignored for
   // a gone advertisement (as is every call below).
@@ -214,7 +219,8 @@ class AdService : public SceneSystem {
   int delivered_[7] = {};
 };
 
-// The scene's advertising service, added with DefaultAdServiceSettings() if missing.
+// The scene's advertising service, added if missing with the ad settings of
+// the scene's DeviceServices (device_services.h; the defaults without one).
 AdService& EnsureAdService(Scene& scene);
 // Whether `unitId` has the form ca-app-pub-<16 digits>/<10 digits>.
 bool IsValidAdUnitId(const std::string& unitId);

@@ -28,6 +28,7 @@ struct AdService::Ad {
   float shownFor = 0.0f;   // seconds on screen
   float rewardLeft = 0.0f; // rewarded: countdown seconds left
   bool earned = false;     // rewarded: the reward was reported
+  AdReward reward;         // rewarded: as created (zero values: the settings')
 };
 
 struct AdService::Slot {

@@ -1,65 +1,43 @@
 #include "engine/services/device_services.h"
 
-#include "engine/core/command_line.h"
-#include "engine/core/number_text.h"
 #include "engine/services/ad_service.h"
-#include "engine/services/notification_center.h"
 #include "engine/services/screen_capture.h"
 #include "engine/store/store.h"
 
 namespace engine {
-namespace {
 
-bool g_listNotifications = false;
-Store* g_boundStore = nullptr;
+DeviceServices::DeviceServices(ServiceSettings settings) : settings_(std::move(settings)) {}
 
-// Decimal seconds from 0 to an hour, read the same in every locale.
-bool ParseSeconds(const std::string& text, float& out) {
-  float v = 0.0f;
-  if (!ParseFloat(text, v) || v < 0.0f || v > 3600.0f) return false;
-  out = v;
-  return true;
+// The centre goes first: its clock calls back into this.
+DeviceServices::~DeviceServices() { notifications_.reset(); }
+
+int64_t DeviceServices::Now() const { return clock_ ? clock_() : SystemClockNow(); }
+
+void DeviceServices::BindStore(Store* store) {
+  notifications_.reset();
+  if (store && store->Database()) {
+    notifications_ = std::make_unique<NotificationCenter>(store->Database(), [this] { return Now(); });
+  }
 }
 
-}  // namespace
-
-void AddServiceOptions(CommandLine& cl) {
-  cl.AddOption("ad-fill", "FILL",
-               "advertisement loads: fill, none or fail-show, or per format (banner=none,rewarded=fail-show)",
-               [](const std::string& v) { return ParseAdFill(v, DefaultAdServiceSettings()); });
-  cl.AddOption("ad-load-seconds", "S", "seconds from an advertisement's load to its outcome (default 0.5)",
-               [](const std::string& v) { return ParseSeconds(v, DefaultAdServiceSettings().loadSeconds); });
-  cl.AddOption("ad-reward-seconds", "S", "countdown of a rewarded advertisement (default 5)",
-               [](const std::string& v) { return ParseSeconds(v, DefaultAdServiceSettings().rewardSeconds); });
-  cl.AddOption("ad-auto-close", "S", "full-screen advertisements close themselves after S seconds (default: never; headless: 6)",
-               [](const std::string& v) { return ParseSeconds(v, DefaultAdServiceSettings().autoCloseSeconds); });
-  cl.AddFlag("notifications", "list the pending reminder notifications of the save file, then exit",
-             [](const std::string&) { g_listNotifications = true; });
+DeviceServices& EnsureDeviceServices(Scene& scene) {
+  if (DeviceServices* devices = scene.GetSystem<DeviceServices>()) return *devices;
+  return static_cast<DeviceServices&>(scene.AddSystem(std::make_unique<DeviceServices>()));
 }
 
-bool NotificationListRequested() { return g_listNotifications; }
-void SetNotificationListRequested(bool requested) { g_listNotifications = requested; }
+NetworkReachability GetNetworkReachability(const Scene& scene) {
+  const DeviceServices* devices = scene.GetSystem<DeviceServices>();
+  return devices ? devices->Reachability() : GetNetworkReachability(NetworkMode::Auto);
+}
 
 void BindDeviceServices(Scene& scene, Store* store, const std::string& dataFolder,
                         std::function<void(const std::string&)> capture, bool headless) {
-  BindNotifications(store ? store->Database() : nullptr);
-  g_boundStore = store;
+  DeviceServices& devices = EnsureDeviceServices(scene);
+  devices.BindStore(store);
   InstallScreenCapture(scene, dataFolder, std::move(capture));
-  AdServiceSettings ads = DefaultAdServiceSettings();
+  AdServiceSettings ads = devices.Settings().ads;
   if (headless && ads.autoCloseSeconds <= 0.0f) ads.autoCloseSeconds = ads.RewardSeconds() + 1.0f;
   EnsureAdService(scene).SetSettings(ads);
-}
-
-void RebindDeviceServicesStore(Store* store) {
-  if (store != g_boundStore || !store) return;
-  BindNotifications(store->Database());
-}
-
-void UnbindDeviceServices(Store* store) {
-  // Only the engine that bound the centre unbinds it.
-  if (store != g_boundStore) return;
-  BindNotifications(nullptr);
-  g_boundStore = nullptr;
 }
 
 }  // namespace engine

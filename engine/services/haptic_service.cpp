@@ -41,11 +41,6 @@ constexpr HapticPulse kPlainVibration{0.75f, 200};
 
 }  // namespace
 
-HapticService& HapticService::Get() {
-  static HapticService service;
-  return service;
-}
-
 HapticService::~HapticService() { Close(); }
 
 HapticPulse HapticService::PulseOf(HapticTypes kind) {

@@ -1,4 +1,4 @@
-// HapticService: short vibrations of named kinds, behind one global switch.
+// HapticService: short vibrations of named kinds, behind one switch.
 //
 // Plays feedback of the seven kinds a phone's haptic engine offers, the
 // device's standard vibration and a plain vibration of the service's own.
@@ -10,8 +10,9 @@
 // played with the switch on (Rescan looks again). Each kind has its own
 // strength and length; the table is in the .cpp.
 //
-// Process-wide, main thread only. Counters of what was played (whether or
-// not a device felt it) serve tests and the run report.
+// One per engine (its DeviceServices, device_services.h), main thread only;
+// the switch and the counters are the instance's. Counters of what was
+// played (whether or not a device felt it) serve tests and the run report.
 //
 // Not here: patterns with several pulses, per-device tuning, audio.
 #pragma once
@@ -46,12 +47,14 @@ struct HapticPulse {
 
 class HapticService {
  public:
-  // The one service of the process.
-  static HapticService& Get();
+  // Switch on, nothing played, no device looked for yet.
+  HapticService() = default;
+  // Closes the device it opened.
+  ~HapticService();
   HapticService(const HapticService&) = delete;
   HapticService& operator=(const HapticService&) = delete;
 
-  // The global switch; on at start.
+  // The switch; on at start.
   void SetHapticsActive(bool active) { active_ = active; }
   bool HapticsActive() const { return active_; }
 
@@ -82,8 +85,6 @@ class HapticService {
   void Rescan();
 
  private:
-  HapticService() = default;
-  ~HapticService();
   bool Allowed();
   void Play(const HapticPulse& pulse);
   void Open();

@@ -8,15 +8,7 @@
 #include <sys/socket.h>
 #endif
 
-#include <atomic>
-
 namespace engine {
-namespace {
-std::atomic<NetworkMode> g_mode{NetworkMode::Auto};
-}  // namespace
-
-void SetNetworkMode(NetworkMode mode) { g_mode = mode; }
-NetworkMode GetNetworkMode() { return g_mode; }
 
 bool ParseNetworkMode(const std::string& text, NetworkMode& out) {
   if (text == "auto") {
@@ -70,8 +62,8 @@ bool AnyInterfaceUp() {
 
 #endif
 
-NetworkReachability GetNetworkReachability() {
-  switch (g_mode.load()) {
+NetworkReachability GetNetworkReachability(NetworkMode mode) {
+  switch (mode) {
     case NetworkMode::Online: return NetworkReachability::ReachableViaLocalAreaNetwork;
     case NetworkMode::Offline: return NetworkReachability::NotReachable;
     case NetworkMode::Auto: break;

@@ -85,16 +85,6 @@ std::vector<NotificationChannel> ReadChannels(sqlite3* db) {
   return channels;
 }
 
-std::function<int64_t()>& TestClock() {
-  static std::function<int64_t()> clock;
-  return clock;
-}
-
-std::unique_ptr<NotificationCenter>& Bound() {
-  static std::unique_ptr<NotificationCenter> centre;
-  return centre;
-}
-
 // "1d 02h 05m" from a count of seconds (0 or more).
 std::string Remaining(int64_t seconds) {
   char buffer[64];
@@ -105,7 +95,8 @@ std::string Remaining(int64_t seconds) {
 
 }  // namespace
 
-NotificationCenter::NotificationCenter(sqlite3* db) : db_(db) {
+NotificationCenter::NotificationCenter(sqlite3* db, std::function<int64_t()> clock)
+    : db_(db), clock_(std::move(clock)) {
   if (!db_) {
     LOG_ERROR("notifications: no database");
     return;
@@ -178,7 +169,7 @@ int64_t NotificationCenter::SendNotification(const Notification& n, const std::s
   s.Bind(6, static_cast<int64_t>(n.number));
   s.Bind(7, FormatLocalDateTime(n.fireTime));
   s.Bind(8, epoch);
-  s.Bind(9, n.scheduledAt != 0 ? n.scheduledAt : ClockNow());
+  s.Bind(9, n.scheduledAt != 0 ? n.scheduledAt : Now());
   if (!s.Run()) {
     LOG_ERROR("notifications: cannot schedule '%s': %s", n.title.c_str(), sqlite3_errmsg(db_));
     return -1;
@@ -189,11 +180,12 @@ int64_t NotificationCenter::SendNotification(const Notification& n, const std::s
 void NotificationCenter::CancelAllScheduledNotifications() {
   if (!ok_) return;
   Statement s(db_, "DELETE FROM notifications WHERE fire_epoch > ?");
-  s.Bind(1, ClockNow());
+  s.Bind(1, Now());
   if (!s.Run()) LOG_ERROR("notifications: cannot cancel: %s", sqlite3_errmsg(db_));
 }
 
 void NotificationCenter::CancelAllNotifications() {
+  ++cancelAlls_;
   if (!ok_) return;
   Statement s(db_, "DELETE FROM notifications");
   if (!s.Run()) LOG_ERROR("notifications: cannot cancel: %s", sqlite3_errmsg(db_));
@@ -205,7 +197,7 @@ std::vector<ScheduledNotification> NotificationCenter::All() const {
 
 std::vector<ScheduledNotification> NotificationCenter::Pending() const {
   std::vector<ScheduledNotification> pending;
-  const int64_t now = ClockNow();
+  const int64_t now = Now();
   for (ScheduledNotification& n : All()) {
     if (n.fireEpoch > now) pending.push_back(std::move(n));
   }
@@ -216,19 +208,9 @@ std::vector<NotificationChannel> NotificationCenter::Channels() const {
   return ok_ ? ReadChannels(db_) : std::vector<NotificationChannel>{};
 }
 
-NotificationCenter* Notifications() { return Bound().get(); }
+int64_t NotificationCenter::Now() const { return clock_ ? clock_() : SystemClockNow(); }
 
-void BindNotifications(sqlite3* db) {
-  Bound().reset();
-  if (db) Bound() = std::make_unique<NotificationCenter>(db);
-}
-
-int64_t ClockNow() {
-  if (TestClock()) return TestClock()();
-  return static_cast<int64_t>(std::time(nullptr));
-}
-
-void SetClockForTesting(std::function<int64_t()> clock) { TestClock() = std::move(clock); }
+int64_t SystemClockNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 LocalDateTime ToLocalDateTime(int64_t epochSeconds) {
   const std::time_t t = static_cast<std::time_t>(epochSeconds);
@@ -264,7 +246,7 @@ std::string FormatLocalDateTime(const LocalDateTime& t) {
   return buffer;
 }
 
-int ListNotifications(const std::string& savePath, std::FILE* out) {
+int ListNotifications(const std::string& savePath, std::FILE* out, int64_t now) {
   const std::string& path = savePath;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
@@ -293,7 +275,6 @@ int ListNotifications(const std::string& savePath, std::FILE* out) {
   }
   const std::vector<NotificationChannel> channels = ReadChannels(db.get());
   const std::vector<ScheduledNotification> all = ReadAll(db.get());
-  const int64_t now = ClockNow();
   size_t pending = 0;
   for (const ScheduledNotification& n : all) pending += n.fireEpoch > now ? 1 : 0;
 

@@ -10,8 +10,8 @@
 // scheduled" removes those still to come, "cancel all" removes every one.
 // The --notifications option lists what the file holds (ListNotifications).
 //
-// The clock is the system's, in whole seconds, and can be replaced in tests.
-// Main thread only.
+// Each centre reads its own clock (whole seconds; the system's unless one is
+// given), so a test can move time for one engine only. Main thread only.
 //
 // Not here: showing anything on screen, repeating notifications, channel
 // deletion, per-notification cancelling by identifier.
@@ -66,8 +66,9 @@ struct ScheduledNotification {
 class NotificationCenter {
  public:
   // Works on `db` (not owned; must outlive this), creating its tables if
-  // missing. Ok() is false (and logged) when they cannot be made.
-  explicit NotificationCenter(sqlite3* db);
+  // missing; `clock` gives seconds since the epoch (null: the system's).
+  // Ok() is false (and logged) when the tables cannot be made.
+  explicit NotificationCenter(sqlite3* db, std::function<int64_t()> clock = nullptr);
   NotificationCenter(const NotificationCenter&) = delete;
   NotificationCenter& operator=(const NotificationCenter&) = delete;
   bool Ok() const { return ok_; }
@@ -83,28 +84,26 @@ class NotificationCenter {
   void CancelAllScheduledNotifications();
   // Removes every notification, shown or scheduled. Channels stay.
   void CancelAllNotifications();
+  // How often CancelAllNotifications ran on this centre (tests, reports).
+  int CancelAllCount() const { return cancelAlls_; }
 
   // Every notification held, by fire time then identifier.
   std::vector<ScheduledNotification> All() const;
   // Those whose time has not come yet.
   std::vector<ScheduledNotification> Pending() const;
   std::vector<NotificationChannel> Channels() const;
+  // Now by this centre's clock, seconds since the epoch.
+  int64_t Now() const;
 
  private:
   sqlite3* db_;
+  std::function<int64_t()> clock_;
   bool ok_ = false;
+  int cancelAlls_ = 0;
 };
 
-// The centre of the running game, bound by the engine to its store's file;
-// null while none is bound (engine tests without a store).
-NotificationCenter* Notifications();
-// Binds the centre to `db` (null unbinds). The engine calls it.
-void BindNotifications(sqlite3* db);
-
-// The clock: seconds since the epoch (the system's unless replaced).
-int64_t ClockNow();
-// Replaces the clock (null: the system's again).
-void SetClockForTesting(std::function<int64_t()> clock);
+// The system's clock: seconds since the epoch.
+int64_t SystemClockNow();
 // Epoch seconds as a local date and time, and back (-1: not a valid time).
 LocalDateTime ToLocalDateTime(int64_t epochSeconds);
 int64_t ToEpoch(const LocalDateTime& local);
@@ -112,8 +111,9 @@ int64_t ToEpoch(const LocalDateTime& local);
 std::string FormatLocalDateTime(const LocalDateTime& local);
 
 // Writes the channels and notifications of the save file at `savePath` (the
-// store's file) to `out`, read-only (a missing or unreadable file lists as
-// empty, with a note). Returns a process exit code: 0, or 1 when the file is unreadable.
-int ListNotifications(const std::string& savePath, std::FILE* out);
+// store's file) to `out`, read-only, pending or shown as of `now` (seconds
+// since the epoch); a missing or unreadable file lists as empty, with a note.
+// Returns a process exit code: 0, or 1 when the file is unreadable.
+int ListNotifications(const std::string& savePath, std::FILE* out, int64_t now);
 
 }  // namespace engine

@@ -11,16 +11,6 @@
 namespace engine {
 namespace {
 
-std::vector<std::string>& Opened() {
-  static std::vector<std::string> opened;
-  return opened;
-}
-
-std::function<bool(const std::string&)>& TestOpener() {
-  static std::function<bool(const std::string&)> opener;
-  return opener;
-}
-
 #ifdef __EMSCRIPTEN__
 // In a page a link opens in a new tab, so the game keeps running in its own.
 EM_JS(int, OpenInNewTab, (const char* url), {
@@ -62,23 +52,19 @@ bool IsOpenableUrl(const std::string& url) {
   return true;
 }
 
-bool OpenUrl(const std::string& url) {
+bool UrlOpener::Open(const std::string& url) {
   if (!IsOpenableUrl(url)) {
     LOG_ERROR("open url: refused '%s' (only http and https addresses are opened)", url.c_str());
     return false;
   }
   bool ok;
-  if (TestOpener()) {
-    ok = TestOpener()(url);
+  if (testOpener_) {
+    ok = testOpener_(url);
   } else {
     ok = PlatformOpen(url);
   }
-  if (ok) Opened().push_back(url);
+  if (ok) opened_.push_back(url);
   return ok;
 }
-
-const std::vector<std::string>& OpenedUrls() { return Opened(); }
-void ClearOpenedUrls() { Opened().clear(); }
-void SetUrlOpenerForTesting(std::function<bool(const std::string&)> opener) { TestOpener() = std::move(opener); }
 
 }  // namespace engine

@@ -36,6 +36,7 @@ Harness::Harness(Options options) {
   }
   settings.dataDir = dataDir_;
   settings.store = options.store;
+  settings.services = options.services;
   engine_ = std::make_unique<Engine>(settings);
   engine_->AddInputFeeder([this](Engine& e) {
     for (auto& event : queued_) event(e.GetInput());

@@ -29,6 +29,7 @@ class Harness {
     std::vector<std::string> extraArgs;  // unused by the engine; for game options
     AppSettings app;          // the program's name, screen size and save file
     StoreSettings store;      // the save file's settings
+    ServiceSettings services;  // the device services' settings (network mode, advertisements)
   };
   Harness();
   explicit Harness(Options options);

@@ -1,6 +1,8 @@
 // The director's state machine, headless on the real game scene.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "actors/cont_player.h"
 #include "actors/cont_reaper.h"
 #include "director/game_main.h"
@@ -25,11 +27,10 @@ bool UiShown(GameMain& d, int slot) {
 }
 
 TEST(DirectorStartUp, ShowsTheTitleWithEverythingElseHidden) {
-  const int clearsBefore = LocalPushNotification::ClearCount();
   GameFixture game;
   ASSERT_TRUE(game.Ok()) << game.H().InitError();
   // Creating the director cancelled the reminders.
-  EXPECT_EQ(LocalPushNotification::ClearCount(), clearsBefore + 1);
+  EXPECT_EQ(LocalPushNotification::ClearCount(game.Scene()), 1);
   game.Step();
   GameMain& d = game.Director();
   EXPECT_EQ(d.status, GAME_STATUS::IS_TITLE);
@@ -95,7 +96,7 @@ TEST(DirectorNetwork, StartButtonGate) {
     EXPECT_FALSE(d.CanvasEnabled(CANVAS_NAME::IS_TITLE));
     EXPECT_TRUE(UiShown(d, Slot(UI_NAME::IMAGE_NETWORK_CHECK)));
     EXPECT_FALSE(d.f_PushGameStartButton);
-    EXPECT_TRUE(LocalPushNotification::Pending().empty());
+    EXPECT_TRUE(LocalPushNotification::Pending(game.Scene()).empty());
     // Its confirmation restarts the game with a fresh director.
     const engine::ObjectHandle before = game.Scene().Find("GameCb")->Handle();
     ASSERT_TRUE(game.TapButton("Button_Confirmation"));
@@ -113,7 +114,7 @@ TEST(DirectorNetwork, StartSchedulesThreeRemindersAndFocusCancelsThem) {
   game.Step();
   ASSERT_TRUE(game.TapButton("Button_Start"));
   game.Step(3);
-  const auto& pending = LocalPushNotification::Pending();
+  const std::vector<PendingNotification> pending = LocalPushNotification::Pending(game.Scene());
   ASSERT_EQ(pending.size(), 3u);
   const int delays[] = {86400, 172800, 345600};
   for (int i = 0; i < 3; ++i) {
@@ -125,9 +126,9 @@ TEST(DirectorNetwork, StartSchedulesThreeRemindersAndFocusCancelsThem) {
   GameMain& d = game.Director();
   const GAME_STATUS status = d.status;
   game.Scene().SendApplicationFocus(false);
-  EXPECT_EQ(pending.size(), 3u);
+  EXPECT_EQ(LocalPushNotification::Pending(game.Scene()).size(), 3u);
   game.Scene().SendApplicationFocus(true);
-  EXPECT_TRUE(pending.empty());
+  EXPECT_TRUE(LocalPushNotification::Pending(game.Scene()).empty());
   EXPECT_EQ(d.status, status);
   EXPECT_TRUE(d.f_PushGameStartButton);
 }

@@ -12,7 +12,7 @@
 
 #include "director/game_main.h"
 #include "engine/scene/object.h"
-#include "engine/services/haptic_service.h"
+#include "engine/services/device_services.h"
 #include "engine/services/skin_carousel.h"
 #include "engine/store/store.h"
 #include "engine/testing/harness.h"
@@ -55,17 +55,22 @@ class DataFolder {
   std::string path_;
 };
 
-// A game on a store holding `values`, stepped to its first title.
-std::unique_ptr<GameFixture> TitleWith(const std::map<std::string, int>& values, GameFixture::Options o = {}) {
+// The haptic switch of the engine running the director.
+bool HapticsActive(const GameMain& d) { return engine::EnsureDeviceServices(d.GetScene()).Haptics().HapticsActive(); }
+
+// A game on a store holding `values`, stepped to its first title; the
+// haptic switch set to `hapticsBefore` ahead of the load.
+std::unique_ptr<GameFixture> TitleWith(const std::map<std::string, int>& values, GameFixture::Options o = {},
+                                       bool hapticsBefore = true) {
   auto game = std::make_unique<GameFixture>(o);
   for (const auto& [key, value] : values) game->Scene().GetStore().SetInt(key, value);
+  engine::EnsureDeviceServices(game->Scene()).Haptics().SetHapticsActive(hapticsBefore);
   game->Step();
   return game;
 }
 
 TEST(LoadGameData, AFreshStoreLoadsTheDefaultsAndWritesNothing) {
-  engine::HapticService::Get().SetHapticsActive(false);
-  auto game = TitleWith({});
+  auto game = TitleWith({}, {}, false);
   GameMain& d = game->Director();
   ASSERT_EQ(d.status, GAME_STATUS::IS_TITLE);
   EXPECT_EQ(d.stageNum, 1);
@@ -75,7 +80,7 @@ TEST(LoadGameData, AFreshStoreLoadsTheDefaultsAndWritesNothing) {
   for (int n = 0; n < GameMain::SKIN_MAX; ++n) EXPECT_EQ(Carousel(d).items[n].locked, n != 0) << n;
   EXPECT_EQ(d.skinNum, 0);
   EXPECT_EQ(d.hapticOn, 1);
-  EXPECT_TRUE(engine::HapticService::Get().HapticsActive());
+  EXPECT_TRUE(HapticsActive(d));
   EXPECT_FALSE(HapticOffShown(d));
   EXPECT_EQ(UiText(d, UI_NAME::TEXT_STAGE), "STAGE 01");
   EXPECT_EQ(UiText(d, UI_NAME::TEXT_COIN), "83886080");
@@ -107,17 +112,17 @@ TEST(LoadGameData, StoredValuesAreReadWithoutValidation) {
       {"HAPTIC = 2 is off", {{"HAPTIC", 2}},
        [](GameMain& d) {
          EXPECT_EQ(d.hapticOn, 2);
-         EXPECT_FALSE(engine::HapticService::Get().HapticsActive());
+         EXPECT_FALSE(HapticsActive(d));
          EXPECT_TRUE(HapticOffShown(d));
        }},
       {"HAPTIC = 0 is off", {{"HAPTIC", 0}},
        [](GameMain& d) {
-         EXPECT_FALSE(engine::HapticService::Get().HapticsActive());
+         EXPECT_FALSE(HapticsActive(d));
          EXPECT_TRUE(HapticOffShown(d));
        }},
       {"HAPTIC = 1 is on", {{"HAPTIC", 1}},
        [](GameMain& d) {
-         EXPECT_TRUE(engine::HapticService::Get().HapticsActive());
+         EXPECT_TRUE(HapticsActive(d));
          EXPECT_FALSE(HapticOffShown(d));
        }},
       {"SKIN and STAGE", {{"SKIN", 4}, {"STAGE", 12}},
@@ -136,11 +141,9 @@ TEST(LoadGameData, StoredValuesAreReadWithoutValidation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The switch starts the other way, so the load has to set it.
-    engine::HapticService::Get().SetHapticsActive(c.stored.count("HAPTIC") && c.stored.at("HAPTIC") != 1);
-    auto game = TitleWith(c.stored);
+    auto game = TitleWith(c.stored, {}, c.stored.count("HAPTIC") && c.stored.at("HAPTIC") != 1);
     c.check(game->Director());
   }
-  engine::HapticService::Get().SetHapticsActive(true);
 }
 
 TEST(DebugButton, ChangesOnlyStageAndCoinsAndAlwaysWritesBoth) {

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/services/ad_service.h"
+#include "engine/services/device_services.h"
 #include "engine/services/network.h"
 #include "engine/testing/harness.h"
 #include "services/cont_ad_mob.h"
@@ -30,13 +31,11 @@ size_t EventLines(const LogCapture& log) { return static_cast<size_t>(log.Count(
 
 class ContAdMobTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::SetNetworkMode(engine::NetworkMode::Online); }
-  void TearDown() override { engine::SetNetworkMode(engine::NetworkMode::Auto); }
-
   // A bare scene with the manager; `fill` for every format.
-  void Make(AdFill fill = AdFill::Fill) {
+  void Make(AdFill fill = AdFill::Fill, engine::NetworkMode network = engine::NetworkMode::Online) {
     engine::Harness::Options o = GameHarnessOptions();
     o.loadScene = false;
+    o.services.network = network;
     h_ = std::make_unique<engine::Harness>(o);
     engine::AdServiceSettings s;
     for (AdFill& f : s.fill) f = fill;
@@ -51,15 +50,14 @@ class ContAdMobTest : public ::testing::Test {
 };
 
 TEST_F(ContAdMobTest, InitialisesOnceTheDeviceHasNetwork) {
-  engine::SetNetworkMode(engine::NetworkMode::Offline);
-  Make();
+  Make(AdFill::Fill, engine::NetworkMode::Offline);
   h_->Step(150);  // 2.5 s without network
   EXPECT_TRUE(ads_->rewardedAd.IsNull());
   EXPECT_TRUE(ads_->interstitial.IsNull());
   EXPECT_FALSE(Service().Initialized());
   EXPECT_FALSE(ads_->ShowRewardedAd());
   EXPECT_FALSE(ads_->ShowInterstitialAd());
-  engine::SetNetworkMode(engine::NetworkMode::Online);
+  engine::EnsureDeviceServices(h_->GetScene()).SetNetworkMode(engine::NetworkMode::Online);
   // Tested once a second: the next test comes at 3 s (frame 181).
   h_->Step(30);
   EXPECT_TRUE(ads_->rewardedAd.IsNull());

@@ -7,9 +7,7 @@
 
 #include "director/game_main.h"
 #include "engine/scene/object.h"
-#include "engine/services/haptic_service.h"
-#include "engine/services/notification_center.h"
-#include "engine/services/url_opener.h"
+#include "engine/services/device_services.h"
 #include "engine/store/store.h"
 #include "engine/ui/canvas.h"
 #include "services/fade_manager.h"
@@ -25,6 +23,9 @@ using engine::HapticService;
 constexpr const char* kTitle = "\xF0\x9F\x98\xA8You have to escape!\xF0\x9F\x98\xA8";
 constexpr const char* kText =
     "\xF0\x9F\x8F\x83\xF0\x9F\x92\xA8\xF0\x9F\x92\xA8\xF0\x9F\x92\xA8The Grim Reaper is getting closer!\xF0\x9F\x91\xBB";
+
+// The fixture's own device services.
+engine::DeviceServices& Devices(GameFixture& game) { return engine::EnsureDeviceServices(game.Scene()); }
 
 bool Shown(GameMain& d, UI_NAME slot) {
   engine::Object* o = d.Ui(Slot(slot));
@@ -44,7 +45,7 @@ TEST(DirectorHaptics, EveryMomentPlaysSelectionOnlyWhileOn) {
       ASSERT_EQ(d.hapticOn, 0);
     }
     ASSERT_TRUE(game.StartRun());
-    HapticService& s = HapticService::Get();
+    HapticService& s = Devices(game).Haptics();
     s.ResetCounters();
     game.H().PointerDown();  // the run starts
     game.Step();
@@ -61,7 +62,6 @@ TEST(DirectorHaptics, EveryMomentPlaysSelectionOnlyWhileOn) {
       EXPECT_EQ(s.LastKind(), engine::HapticTypes::Selection);
     }
   }
-  HapticService::Get().SetHapticsActive(true);
 }
 
 TEST(DirectorHaptics, ButtonTwiceStoresEachState) {
@@ -69,7 +69,7 @@ TEST(DirectorHaptics, ButtonTwiceStoresEachState) {
   ASSERT_TRUE(game.Ok());
   game.Step();
   GameMain& d = game.Director();
-  HapticService& s = HapticService::Get();
+  HapticService& s = Devices(game).Haptics();
   s.ResetCounters();
   engine::Store& store = game.Scene().GetStore();
   ASSERT_EQ(d.hapticOn, 1);
@@ -93,25 +93,27 @@ TEST(DirectorHaptics, StoredValueOtherThanOneStartsOff) {
   {
     GameFixture game(o);
     game.Step();
-    EXPECT_FALSE(HapticService::Get().HapticsActive());
+    EXPECT_FALSE(Devices(game).Haptics().HapticsActive());
     EXPECT_TRUE(Shown(game.Director(), UI_NAME::IMAGE_HAPTIC_OFF));
   }
-  HapticService::Get().SetHapticsActive(true);
   engine::RemoveFolder(folder);
 }
 
 class DirectorReminders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::SetClockForTesting([this] { return now_; });
+  // The game's notification centre, on the test's clock.
+  engine::NotificationCenter* Centre(GameFixture& game) {
+    Devices(game).SetClockForTesting([this] { return now_; });
+    return Devices(game).Notifications();
   }
-  void TearDown() override { engine::SetClockForTesting(nullptr); }
   int64_t now_ = 1767225600;
 };
 
 TEST_F(DirectorReminders, ThreeStartsLeaveThreeRemindersFromTheLast) {
   GameFixture game;
   ASSERT_TRUE(game.Ok());
+  engine::NotificationCenter* centre = Centre(game);
+  ASSERT_NE(centre, nullptr);
   game.Step();
   GameMain& d = game.Director();
   for (int start = 0; start < 3; ++start) {
@@ -119,8 +121,6 @@ TEST_F(DirectorReminders, ThreeStartsLeaveThreeRemindersFromTheLast) {
     d.PushStartButton();
     game.Step(2);
   }
-  engine::NotificationCenter* centre = engine::Notifications();
-  ASSERT_NE(centre, nullptr);
   const auto pending = centre->Pending();
   ASSERT_EQ(pending.size(), 3u);
   const int64_t delays[] = {86400, 172800, 345600};
@@ -146,25 +146,28 @@ TEST_F(DirectorReminders, StartWithoutNetworkSchedulesNothing) {
   GameFixture::Options o;
   o.network = NetworkMode::Offline;
   GameFixture game(o);
+  engine::NotificationCenter* centre = Centre(game);
+  ASSERT_NE(centre, nullptr);
   game.Step();
   ASSERT_TRUE(game.TapButton("Button_Start"));
   game.Step(5);
-  ASSERT_NE(engine::Notifications(), nullptr);
-  EXPECT_TRUE(engine::Notifications()->All().empty());
-  EXPECT_TRUE(LocalPushNotification::Pending().empty());
+  EXPECT_TRUE(centre->All().empty());
+  EXPECT_TRUE(LocalPushNotification::Pending(game.Scene()).empty());
 }
 
 TEST_F(DirectorReminders, FocusRegainedAnHourLaterClearsAll) {
   GameFixture game;
+  engine::NotificationCenter* centre = Centre(game);
+  ASSERT_NE(centre, nullptr);
   game.Step();
   ASSERT_TRUE(game.TapButton("Button_Start"));
   game.Step(3);
-  ASSERT_EQ(engine::Notifications()->Pending().size(), 3u);
+  ASSERT_EQ(centre->Pending().size(), 3u);
   now_ += 3600;
   game.Scene().SendApplicationFocus(false);
-  EXPECT_EQ(engine::Notifications()->Pending().size(), 3u);
+  EXPECT_EQ(centre->Pending().size(), 3u);
   game.Scene().SendApplicationFocus(true);
-  EXPECT_TRUE(engine::Notifications()->All().empty());
+  EXPECT_TRUE(centre->All().empty());
 }
 
 TEST_F(DirectorReminders, AReloadedDirectorClearsThemToo) {
@@ -173,43 +176,46 @@ TEST_F(DirectorReminders, AReloadedDirectorClearsThemToo) {
   o.dataDir = folder;
   {
     GameFixture game(o);
+    engine::NotificationCenter* centre = Centre(game);
+    ASSERT_NE(centre, nullptr);
     game.Step();
     ASSERT_TRUE(game.TapButton("Button_Start"));
     game.Step(3);
-    ASSERT_EQ(engine::Notifications()->Pending().size(), 3u);
+    ASSERT_EQ(centre->Pending().size(), 3u);
   }
   // The player went away; the reminders wait in the save file.
   {
     auto store = engine::Store::Open(folder + "/progress.db");
-    engine::NotificationCenter centre(store->Database());
+    engine::NotificationCenter centre(store->Database(), [this] { return now_; });
     EXPECT_EQ(centre.Pending().size(), 3u);
   }
   // Opening the game again cancels them.
   {
     GameFixture game(o);
-    EXPECT_TRUE(engine::Notifications()->All().empty());
+    ASSERT_NE(Centre(game), nullptr);
+    EXPECT_TRUE(Centre(game)->All().empty());
   }
   engine::RemoveFolder(folder);
 }
 
 TEST(DirectorLinks, ButtonsOpenTheirConfiguredPages) {
   std::vector<std::string> opened;
-  engine::SetUrlOpenerForTesting([&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  });
   {
     GameFixture::Options o;
     o.network = NetworkMode::Offline;  // no check of the network
     GameFixture game(o);
+    Devices(game).Urls().SetOpenerForTesting([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
     game.Step();
     ASSERT_TRUE(game.TapButton("Button_PrivacyPolicy"));
     game.Step();
     ASSERT_TRUE(game.TapButton("Button_MoreGames"));
     game.Step();
     EXPECT_EQ(game.Director().status, GAME_STATUS::IS_TITLE) << "nothing else happens";
+    EXPECT_EQ(Devices(game).Urls().Opened(), opened);
   }
-  engine::SetUrlOpenerForTesting(nullptr);
   EXPECT_EQ(opened, (std::vector<std::string>{Config().privacyPolicyUrl, Config().moreGamesUrl}));
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/command_line.h"
 #include "engine/scene/object.h"
-#include "engine/services/haptic_service.h"
+#include "engine/services/device_services.h"
 #include "engine/services/screen_capture.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/text.h"
@@ -34,12 +34,9 @@ engine::Harness::Options Bare() {
 
 class HapticFrontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    HapticService::Get().SetHapticsActive(true);
-    HapticService::Get().ResetCounters();
-    haptic_ = &h_.GetScene().CreateObject("GameCb").AddComponent<Haptic>();
-  }
-  void TearDown() override { HapticService::Get().SetHapticsActive(true); }
+  void SetUp() override { haptic_ = &h_.GetScene().CreateObject("GameCb").AddComponent<Haptic>(); }
+  // This engine's service: switch on, nothing played.
+  HapticService& Service() { return engine::EnsureDeviceServices(h_.GetScene()).Haptics(); }
   engine::Harness h_{Bare()};
   Haptic* haptic_ = nullptr;
 };
@@ -66,7 +63,7 @@ TEST_F(HapticFrontTest, KindNamesAreComparedExactly) {
       {"", false, {}, {}},
       {"impact", false, {}, {}},
   };
-  HapticService& s = HapticService::Get();
+  HapticService& s = Service();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Something else first, so that "last played" shows the change.
@@ -86,17 +83,17 @@ TEST_F(HapticFrontTest, KindNamesAreComparedExactly) {
 
 TEST_F(HapticFrontTest, SwitchOffPlaysNoKindAtAll) {
   haptic_->SetHapticFlag(false);
-  EXPECT_FALSE(HapticService::Get().HapticsActive());
+  EXPECT_FALSE(Service().HapticsActive());
   for (const char* name : {"warning", "failure", "success", "light", "medium", "heavy", "default", "vibrate",
                            "selection"}) {
     haptic_->TriggerHaptic(name);
   }
-  EXPECT_EQ(HapticService::Get().PlayedCount(), 0);
-  EXPECT_EQ(HapticService::Get().SilencedCount(), 9);
+  EXPECT_EQ(Service().PlayedCount(), 0);
+  EXPECT_EQ(Service().SilencedCount(), 9);
 }
 
 TEST_F(HapticFrontTest, ToggleInvertsThenPlaysSelection) {
-  HapticService& s = HapticService::Get();
+  HapticService& s = Service();
   haptic_->Toggle();  // on -> off: the selection is not felt
   EXPECT_FALSE(s.HapticsActive());
   EXPECT_EQ(s.PlayedCount(), 0);

@@ -9,6 +9,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/services/ad_service.h"
+#include "engine/services/device_services.h"
 #include "engine/services/network.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/rect_transform.h"
@@ -31,14 +32,13 @@ class AdServiceTest : public ::testing::Test {
     o.loadScene = false;
     o.app.width = 540;
     o.app.height = 960;
+    o.services.network = engine::NetworkMode::Online;
     return o;
   }
   void SetUp() override {
-    engine::SetNetworkMode(engine::NetworkMode::Online);
     ads_ = &engine::EnsureAdService(h_.GetScene());
     ads_->SetSettings(engine::AdServiceSettings{});
   }
-  void TearDown() override { engine::SetNetworkMode(engine::NetworkMode::Auto); }
 
   // Records every event of `ad` as "Event@frame" (frame of the scene).
   void Record(AdHandle ad) {
@@ -52,11 +52,11 @@ class AdServiceTest : public ::testing::Test {
       });
     }
   }
-  AdHandle Loaded(AdFormat format) {
-    const AdHandle ad = format == AdFormat::Rewarded ? ads_->CreateRewardedAd(kUnit)
-                        : format == AdFormat::Interstitial ? ads_->CreateInterstitialAd(kUnit)
-                                                           : ads_->CreateBannerView(kUnit, engine::kStandardBanner,
-                                                                                    engine::AdPosition::Bottom);
+  AdHandle Loaded(AdFormat format, engine::AdReward reward = {}) {
+    const AdHandle ad = format == AdFormat::Rewarded ? ads_->CreateRewardedAd(kUnit, {}, reward)
+                        : format == AdFormat::Interstitial
+                            ? ads_->CreateInterstitialAd(kUnit)
+                            : ads_->CreateBannerView(kUnit, engine::kStandardBanner, engine::AdPosition::Bottom);
     ads_->LoadAd(ad, engine::AdRequest{});
     h_.Step(30);
     EXPECT_TRUE(ads_->IsLoaded(ad));
@@ -97,7 +97,7 @@ TEST_F(AdServiceTest, LoadOutcomeArrivesAfterHalfASecond) {
     SCOPED_TRACE(c.name);
     engine::Harness h(Options());
     events_.clear();
-    engine::SetNetworkMode(c.network);
+    engine::EnsureDeviceServices(h.GetScene()).SetNetworkMode(c.network);
     engine::AdService& ads = engine::EnsureAdService(h.GetScene());
     engine::AdServiceSettings s;
     s.fill[static_cast<int>(AdFormat::Interstitial)] = c.fill;
@@ -133,8 +133,7 @@ TEST_F(AdServiceTest, RewardedEndsWithClosedOrFailedToShow) {
     int closeAfterFrames;  // 0: never shown long enough to close
     std::vector<std::string> expected;
   } cases[] = {
-      {"watched, then closed", AdFill::Fill, true, 320,
-       {"Opening@31", "UserEarnedReward@330 10 coins", "Closed@351"}},
+      {"watched, then closed", AdFill::Fill, true, 320, {"Opening@31", "UserEarnedReward@330 10 reward", "Closed@351"}},
       {"closed early", AdFill::Fill, true, 120, {"Opening@31", "Closed@151"}},
       {"closed just before the reward", AdFill::Fill, true, 299, {"Opening@31", "Closed@330"}},
       {"not loaded", AdFill::Fill, false, 0, {"FailedToShow@1 Ad is not ready."}},
@@ -213,6 +212,38 @@ TEST_F(AdServiceTest, RewardedCloseButtonBeforeTheEndEarnsNothing) {
   EXPECT_EQ(events_[1].rfind("Closed", 0), 0u);
 }
 
+TEST_F(AdServiceTest, ARewardedAdReportsTheRewardItWasMadeWith) {
+  const struct {
+    engine::AdReward reward;
+    const char* earned;
+  } cases[] = {
+      {{"gems", 3}, "UserEarnedReward@330 3 gems"},
+      {{"gems", 0}, "UserEarnedReward@330 10 gems"},
+      {{"", 2.5}, "UserEarnedReward@330 2 reward"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.earned);
+    engine::Harness h(Options());
+    ads_ = &engine::EnsureAdService(h.GetScene());
+    events_.clear();
+    const AdHandle ad = ads_->CreateRewardedAd(kUnit, {}, c.reward);
+    ads_->LoadAd(ad, engine::AdRequest{});
+    h.Step(30);
+    ASSERT_TRUE(ads_->IsLoaded(ad));
+    for (int e = 0; e <= static_cast<int>(AdEvent::UserEarnedReward); ++e) {
+      ads_->AddHandler(ad, static_cast<AdEvent>(e), [&, e](AdHandle, const engine::AdEventArgs& args) {
+        if (static_cast<AdEvent>(e) != AdEvent::UserEarnedReward) return;
+        events_.push_back("UserEarnedReward@" + std::to_string(h.GetScene().FrameCount()) + " " +
+                          std::to_string(static_cast<int>(args.rewardAmount)) + " " + args.rewardType);
+      });
+    }
+    ads_->Show(ad);
+    h.Step(310);
+    EXPECT_EQ(events_, std::vector<std::string>{c.earned});
+  }
+  ads_ = &engine::EnsureAdService(h_.GetScene());
+}
+
 TEST_F(AdServiceTest, AutoCloseEndsFullScreenAdsOnItsOwn) {
   engine::AdServiceSettings s;
   s.autoCloseSeconds = 6.0f;
@@ -220,7 +251,7 @@ TEST_F(AdServiceTest, AutoCloseEndsFullScreenAdsOnItsOwn) {
   const AdHandle ad = Loaded(AdFormat::Rewarded);
   ads_->Show(ad);
   h_.Step(400);
-  EXPECT_EQ(events_, (std::vector<std::string>{"Opening@31", "UserEarnedReward@330 10 coins", "Closed@390"}));
+  EXPECT_EQ(events_, (std::vector<std::string>{"Opening@31", "UserEarnedReward@330 10 reward", "Closed@390"}));
 }
 
 TEST_F(AdServiceTest, LoadedBannerShowsItselfAtTheBottomUntilDestroyed) {

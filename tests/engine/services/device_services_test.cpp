@@ -1,5 +1,5 @@
-// Network reachability, the URL opener, screen capture requests and the
-// services an engine binds at start.
+// Network reachability, the URL opener, screen capture requests, the
+// services an engine binds at start, and how two engines keep them apart.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -14,7 +14,9 @@
 #include "engine/services/network.h"
 #include "engine/services/notification_center.h"
 #include "engine/services/screen_capture.h"
+#include "engine/services/service_settings.h"
 #include "engine/services/url_opener.h"
+#include "engine/store/store.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -34,21 +36,23 @@ TEST(Network, ModeForcesTheAnswer) {
     EXPECT_EQ(engine::ParseNetworkMode(c.text, mode), c.ok) << c.text;
     EXPECT_EQ(mode, c.mode) << c.text;
   }
-  engine::SetNetworkMode(engine::NetworkMode::Offline);
-  EXPECT_EQ(engine::GetNetworkReachability(), engine::NetworkReachability::NotReachable);
-  engine::SetNetworkMode(engine::NetworkMode::Online);
-  EXPECT_EQ(engine::GetNetworkReachability(), engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-  engine::SetNetworkMode(engine::NetworkMode::Auto);
-  EXPECT_EQ(engine::GetNetworkReachability() != engine::NetworkReachability::NotReachable, engine::AnyInterfaceUp());
+  EXPECT_EQ(engine::GetNetworkReachability(engine::NetworkMode::Offline), engine::NetworkReachability::NotReachable);
+  EXPECT_EQ(engine::GetNetworkReachability(engine::NetworkMode::Online),
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_EQ(engine::GetNetworkReachability(engine::NetworkMode::Auto) != engine::NetworkReachability::NotReachable,
+            engine::AnyInterfaceUp());
+  // A scene without device services asks the interfaces.
+  engine::Scene bare;
+  EXPECT_EQ(engine::GetNetworkReachability(bare), engine::GetNetworkReachability(engine::NetworkMode::Auto));
 }
 
 TEST(UrlOpener, HandsOnOnlyWebAddresses) {
   std::vector<std::string> handed;
-  engine::SetUrlOpenerForTesting([&](const std::string& url) {
+  engine::UrlOpener opener;
+  opener.SetOpenerForTesting([&](const std::string& url) {
     handed.push_back(url);
     return true;
   });
-  engine::ClearOpenedUrls();
   struct Case {
     const char* url;
     bool opened;
@@ -66,18 +70,18 @@ TEST(UrlOpener, HandsOnOnlyWebAddresses) {
   };
   size_t expected = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(engine::OpenUrl(c.url), c.opened) << c.url;
+    EXPECT_EQ(opener.Open(c.url), c.opened) << c.url;
     expected += c.opened ? 1 : 0;
   }
   EXPECT_EQ(handed.size(), expected);
-  EXPECT_EQ(engine::OpenedUrls(), handed);
+  EXPECT_EQ(opener.Opened(), handed);
 
   // A platform failure is reported and not remembered.
-  engine::SetUrlOpenerForTesting([](const std::string&) { return false; });
-  EXPECT_FALSE(engine::OpenUrl("https://example.com/"));
-  EXPECT_EQ(engine::OpenedUrls().size(), expected);
-  engine::SetUrlOpenerForTesting(nullptr);
-  engine::ClearOpenedUrls();
+  opener.SetOpenerForTesting([](const std::string&) { return false; });
+  EXPECT_FALSE(opener.Open("https://example.com/"));
+  EXPECT_EQ(opener.Opened().size(), expected);
+  opener.ClearOpened();
+  EXPECT_TRUE(opener.Opened().empty());
 }
 
 TEST(ScreenCapture, NamesLandInTheDataFolder) {
@@ -102,19 +106,35 @@ TEST(ScreenCapture, NamesLandInTheDataFolder) {
   EXPECT_EQ(scene.GetSystem<engine::ScreenCapture>()->Requests().back(), "/other/image.png");
 }
 
-TEST(DeviceServices, AnEngineBindsThemToItsStoreAndFolder) {
-  // A content folder with one empty scene.
-  const std::string content = engine::MakeTempFolder("stillstep-content-");
-  std::filesystem::create_directories(content + "/Scene");
-  std::ofstream(content + "/Scene/BuildList.json") << R"(["Scene/Empty"])";
-  std::ofstream(content + "/Scene/Empty.json") << R"({ "objects": [] })";
-  {
+// A content folder with one empty scene, removed afterwards.
+class EmptyContent {
+ public:
+  EmptyContent() : folder_(engine::MakeTempFolder("stillstep-content-")) {
+    std::filesystem::create_directories(folder_ + "/Scene");
+    std::ofstream(folder_ + "/Scene/BuildList.json") << R"(["Scene/Empty"])";
+    std::ofstream(folder_ + "/Scene/Empty.json") << R"({ "objects": [] })";
+  }
+  ~EmptyContent() { engine::RemoveFolder(folder_); }
+  // Harness options of an engine that starts on this content.
+  engine::Harness::Options Options() const {
     engine::Harness::Options o;
-    o.resourceDir = content;
-    engine::Harness h(o);
+    o.resourceDir = folder_;
+    return o;
+  }
+
+ private:
+  std::string folder_;
+};
+
+TEST(DeviceServices, AnEngineBindsThemToItsStoreAndFolder) {
+  const EmptyContent content;
+  {
+    engine::Harness h(content.Options());
     ASSERT_TRUE(h.Ok()) << h.InitError();
-    ASSERT_NE(engine::Notifications(), nullptr);
-    EXPECT_TRUE(engine::Notifications()->Ok());
+    engine::DeviceServices* devices = h.GetScene().GetSystem<engine::DeviceServices>();
+    ASSERT_NE(devices, nullptr) << "the engine adds them to its scene";
+    ASSERT_NE(devices->Notifications(), nullptr);
+    EXPECT_TRUE(devices->Notifications()->Ok());
     ASSERT_NE(h.GetScene().GetSystem<engine::AdService>(), nullptr);
     // Headless, full-screen advertisements close themselves after the reward.
     EXPECT_FLOAT_EQ(h.GetScene().GetSystem<engine::AdService>()->Settings().autoCloseSeconds, 6.0f);
@@ -123,31 +143,31 @@ TEST(DeviceServices, AnEngineBindsThemToItsStoreAndFolder) {
     h.Step();  // headless: the request is dropped with a warning, nothing written
     EXPECT_FALSE(std::filesystem::exists(h.DataDir() + "/image.png"));
   }
-  EXPECT_EQ(engine::Notifications(), nullptr) << "the engine unbinds the centre before its store closes";
-  engine::RemoveFolder(content);
 }
 
-TEST(DeviceServices, OptionsSetTheProcessDefaults) {
-  const engine::AdServiceSettings saved = engine::DefaultAdServiceSettings();
+TEST(DeviceServices, OptionsSetTheGivenSettingsOnly) {
+  engine::ServiceSettings settings;
   engine::CommandLine cl;
-  engine::AddServiceOptions(cl);
+  engine::AddServiceOptions(cl, settings);
   const char* argv[] = {"stillstep", "--ad-fill", "rewarded=none", "--ad-load-seconds=2",
                         "--ad-reward-seconds", "3.5", "--ad-auto-close", "8", "--notifications"};
   std::string error;
   ASSERT_TRUE(cl.Parse(9, argv, &error)) << error;
-  const engine::AdServiceSettings& s = engine::DefaultAdServiceSettings();
+  const engine::AdServiceSettings& s = settings.ads;
   EXPECT_EQ(s.fill[2], engine::AdFill::NoFill);
   EXPECT_EQ(s.fill[0], engine::AdFill::Fill);
   EXPECT_FLOAT_EQ(s.loadSeconds, 2.0f);
   EXPECT_FLOAT_EQ(s.rewardSeconds, 3.5f);
   EXPECT_FLOAT_EQ(s.autoCloseSeconds, 8.0f);
-  EXPECT_TRUE(engine::NotificationListRequested());
+  EXPECT_TRUE(settings.listNotifications);
+  // Another engine's settings are untouched by these options.
+  const engine::ServiceSettings other;
+  EXPECT_FALSE(other.listNotifications);
+  EXPECT_FLOAT_EQ(other.ads.LoadSeconds(), 0.5f);
   for (const char* bad : {"--ad-load-seconds=-1", "--ad-reward-seconds=abc", "--ad-fill=sometimes"}) {
     const char* args[] = {"stillstep", bad};
     EXPECT_FALSE(cl.Parse(2, args, &error)) << bad;
   }
-  engine::DefaultAdServiceSettings() = saved;
-  engine::SetNotificationListRequested(false);
 }
 
 TEST(DeviceServices, SecondsReadTheSameInEveryLocale) {
@@ -155,9 +175,9 @@ TEST(DeviceServices, SecondsReadTheSameInEveryLocale) {
   // refused and "2.5" read as two and a half.
   const std::string savedLocale = std::setlocale(LC_ALL, nullptr);
   const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-  const engine::AdServiceSettings saved = engine::DefaultAdServiceSettings();
+  engine::ServiceSettings settings;
   engine::CommandLine cl;
-  engine::AddServiceOptions(cl);
+  engine::AddServiceOptions(cl, settings);
   const struct {
     const char* text;
     bool ok;
@@ -169,15 +189,78 @@ TEST(DeviceServices, SecondsReadTheSameInEveryLocale) {
       {"nan", false, 0},    {"0x10", false, 0},     {"1s", false, 0},        {"1e99", false, 0},
   };
   for (const auto& c : cases) {
-    engine::DefaultAdServiceSettings().loadSeconds = -7.0f;
+    settings.ads.loadSeconds = -7.0f;
     const std::string arg = std::string("--ad-load-seconds=") + c.text;
     const char* argv[] = {"stillstep", arg.c_str()};
     std::string error;
     EXPECT_EQ(cl.Parse(2, argv, &error), c.ok) << "'" << c.text << "' (comma locale: " << comma << ")";
-    EXPECT_EQ(engine::DefaultAdServiceSettings().loadSeconds, c.ok ? c.seconds : -7.0f) << "'" << c.text << "'";
+    EXPECT_EQ(settings.ads.loadSeconds, c.ok ? c.seconds : -7.0f) << "'" << c.text << "'";
   }
-  engine::DefaultAdServiceSettings() = saved;
   std::setlocale(LC_ALL, savedLocale.c_str());
+}
+
+TEST(DeviceServices, TwoEnginesSideBySideKeepTheirOwn) {
+  // One engine offline, the other online; each with its own save file,
+  // clock, haptic switch, opened links, advertisement settings and
+  // notification-list flag.
+  const EmptyContent content;
+  engine::Harness::Options offline = content.Options();
+  offline.services.network = engine::NetworkMode::Offline;
+  offline.services.ads.rewardSeconds = 2.0f;
+  offline.services.listNotifications = true;
+  engine::Harness::Options online = content.Options();
+  online.services.network = engine::NetworkMode::Online;
+  engine::Harness a(offline);
+  engine::Harness b(online);
+  ASSERT_TRUE(a.Ok()) << a.InitError();
+  ASSERT_TRUE(b.Ok()) << b.InitError();
+  ASSERT_NE(a.GetScene().GetSystem<engine::AdService>(), nullptr);
+  ASSERT_NE(b.GetScene().GetSystem<engine::AdService>(), nullptr);
+  engine::DeviceServices& da = engine::EnsureDeviceServices(a.GetScene());
+  engine::DeviceServices& db = engine::EnsureDeviceServices(b.GetScene());
+  ASSERT_NE(&da, &db);
+
+  EXPECT_EQ(engine::GetNetworkReachability(a.GetScene()), engine::NetworkReachability::NotReachable);
+  EXPECT_EQ(engine::GetNetworkReachability(b.GetScene()), engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  da.SetNetworkMode(engine::NetworkMode::Online);
+  db.SetNetworkMode(engine::NetworkMode::Offline);
+  EXPECT_EQ(da.Reachability(), engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_EQ(db.Reachability(), engine::NetworkReachability::NotReachable);
+
+  EXPECT_TRUE(da.Settings().listNotifications);
+  EXPECT_FALSE(db.Settings().listNotifications);
+  EXPECT_FLOAT_EQ(a.GetScene().GetSystem<engine::AdService>()->Settings().RewardSeconds(), 2.0f);
+  EXPECT_FLOAT_EQ(b.GetScene().GetSystem<engine::AdService>()->Settings().RewardSeconds(), 5.0f);
+
+  da.Haptics().SetHapticsActive(false);
+  da.Haptics().Trigger(engine::HapticTypes::Success);
+  db.Haptics().Trigger(engine::HapticTypes::Success);
+  EXPECT_FALSE(da.Haptics().HapticsActive());
+  EXPECT_TRUE(db.Haptics().HapticsActive());
+  EXPECT_EQ(da.Haptics().SilencedCount(), 1);
+  EXPECT_EQ(db.Haptics().PlayedCount(), 1);
+
+  for (engine::DeviceServices* d : {&da, &db}) d->Urls().SetOpenerForTesting([](const std::string&) { return true; });
+  ASSERT_TRUE(da.Urls().Open("https://a.example/"));
+  EXPECT_EQ(da.Urls().Opened(), std::vector<std::string>{"https://a.example/"});
+  EXPECT_TRUE(db.Urls().Opened().empty());
+
+  // Each centre is on its own engine's file, by its own clock.
+  int64_t nowA = 1767225600, nowB = nowA + 86400 * 30;
+  da.SetClockForTesting([&] { return nowA; });
+  db.SetClockForTesting([&] { return nowB; });
+  ASSERT_NE(da.Notifications(), nullptr);
+  ASSERT_NE(db.Notifications(), nullptr);
+  ASSERT_TRUE(da.Notifications()->RegisterChannel({"c", "n", "d", engine::NotificationImportance::High}));
+  engine::Notification n;
+  n.fireTime = engine::ToLocalDateTime(nowA + 3600);
+  ASSERT_GT(da.Notifications()->SendNotification(n, "c"), 0);
+  EXPECT_EQ(da.Notifications()->Pending().size(), 1u);
+  EXPECT_TRUE(db.Notifications()->All().empty()) << "b's save file holds none of a's";
+  EXPECT_EQ(da.Notifications()->All()[0].createdEpoch, nowA);
+  nowA += 7200;
+  EXPECT_TRUE(da.Notifications()->Pending().empty()) << "a's clock moved past it";
+  EXPECT_EQ(db.Now(), nowB) << "b's did not";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The haptic service's global switch and what each request plays.
+// The haptic service's switch and what each request plays.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,15 +13,11 @@ using engine::HapticTypes;
 
 class HapticServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    HapticService::Get().SetHapticsActive(true);
-    HapticService::Get().ResetCounters();
-  }
-  void TearDown() override { HapticService::Get().SetHapticsActive(true); }
+  HapticService service_;  // each test's own: switch on, nothing played
 };
 
 TEST_F(HapticServiceTest, SwitchOffSilencesEveryRequest) {
-  HapticService& s = HapticService::Get();
+  HapticService& s = service_;
   const std::function<void()> requests[] = {
       [&] { s.Trigger(HapticTypes::Selection); }, [&] { s.Trigger(HapticTypes::HeavyImpact); },
       [&] { s.Trigger(HapticTypes::Failure); },   [&] { s.VibrateDevice(); },
@@ -39,7 +35,7 @@ TEST_F(HapticServiceTest, SwitchOffSilencesEveryRequest) {
 }
 
 TEST_F(HapticServiceTest, RemembersWhatWasPlayedLast) {
-  HapticService& s = HapticService::Get();
+  HapticService& s = service_;
   s.Trigger(HapticTypes::Warning);
   EXPECT_EQ(s.LastFeedback(), HapticFeedback::Kind);
   EXPECT_EQ(s.LastKind(), HapticTypes::Warning);
@@ -74,7 +70,7 @@ TEST_F(HapticServiceTest, EveryKindIsAShortFeltPulse) {
 TEST_F(HapticServiceTest, PlaysWithOrWithoutADevice) {
   // Headless machines have no rumble device: requests are still counted
   // and nothing fails.
-  HapticService& s = HapticService::Get();
+  HapticService& s = service_;
   const bool device = s.HasDevice();
   s.Trigger(HapticTypes::MediumImpact);
   EXPECT_EQ(s.PlayedCount(), 1);

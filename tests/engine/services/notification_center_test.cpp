@@ -28,15 +28,13 @@ class NotificationCenterTest : public ::testing::Test {
     folder_ = engine::MakeTempFolder("stillstep-notify-");
     store_ = engine::Store::Open(folder_ + "/progress.db");
     ASSERT_TRUE(store_);
-    engine::SetClockForTesting([this] { return now_; });
-    centre_ = std::make_unique<NotificationCenter>(store_->Database());
+    centre_ = std::make_unique<NotificationCenter>(store_->Database(), [this] { return now_; });
     ASSERT_TRUE(centre_->Ok());
     ASSERT_TRUE(centre_->RegisterChannel({"ID 000", "Quillmarsh", "Local Push", engine::NotificationImportance::High}));
   }
   void TearDown() override {
     centre_.reset();
     store_.reset();
-    engine::SetClockForTesting(nullptr);
     engine::RemoveFolder(folder_);
   }
   engine::Notification In(int64_t seconds, std::string title = "t", int number = 1) {
@@ -53,7 +51,7 @@ class NotificationCenterTest : public ::testing::Test {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&buffer, &size);
-    EXPECT_EQ(engine::ListNotifications(folder_ + "/progress.db", out), 0);
+    EXPECT_EQ(engine::ListNotifications(folder_ + "/progress.db", out, now_), 0);
     std::fclose(out);
     std::string text(buffer, size);
     free(buffer);
@@ -142,7 +140,7 @@ TEST_F(NotificationCenterTest, SurvivesReopeningTheFile) {
   centre_.reset();
   store_.reset();
   store_ = engine::Store::Open(folder_ + "/progress.db");
-  centre_ = std::make_unique<NotificationCenter>(store_->Database());
+  centre_ = std::make_unique<NotificationCenter>(store_->Database(), [this] { return now_; });
   ASSERT_EQ(centre_->Pending().size(), 1u);
   EXPECT_EQ(centre_->Pending()[0].notification.title, "kept");
 }
@@ -169,10 +167,10 @@ TEST(NotificationListing, MissingOrForeignFilesListAsEmpty) {
   char* buffer = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&buffer, &size);
-  EXPECT_EQ(engine::ListNotifications(folder + "/progress.db", out), 0);
+  EXPECT_EQ(engine::ListNotifications(folder + "/progress.db", out, kNow), 0);
   // A save file from before notifications existed: progress only.
   engine::Store::Open(folder + "/progress.db")->SetInt("COIN", 5);
-  EXPECT_EQ(engine::ListNotifications(folder + "/progress.db", out), 0);
+  EXPECT_EQ(engine::ListNotifications(folder + "/progress.db", out, kNow), 0);
   std::fclose(out);
   const std::string text(buffer, size);
   free(buffer);
@@ -209,7 +207,7 @@ TEST(NotificationTables, AnOlderTableGainsTheSchedulingTime) {
     ASSERT_TRUE(centre.Ok());
     ASSERT_TRUE(centre.RegisterChannel({"c", "n", "d", engine::NotificationImportance::High}));
     engine::Notification n;
-    n.fireTime = engine::ToLocalDateTime(engine::ClockNow() + 600);
+    n.fireTime = engine::ToLocalDateTime(engine::SystemClockNow() + 600);
     ASSERT_GT(centre.SendNotification(n, "c"), 0);
     ASSERT_EQ(centre.Pending().size(), 1u);
     EXPECT_GT(centre.Pending()[0].createdEpoch, 0);
@@ -249,7 +247,7 @@ TEST(NotificationTables, KeepsTheGivenSchedulingTime) {
     NotificationCenter centre(store->Database());
     ASSERT_TRUE(centre.RegisterChannel({"c", "n", "d", engine::NotificationImportance::High}));
     engine::Notification n;
-    n.scheduledAt = engine::ClockNow() - 5;
+    n.scheduledAt = engine::SystemClockNow() - 5;
     n.fireTime = engine::ToLocalDateTime(n.scheduledAt + 86400);
     ASSERT_GT(centre.SendNotification(n, "c"), 0);
     const auto pending = centre.Pending();
