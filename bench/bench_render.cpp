@@ -110,7 +110,7 @@ const char* const kTitleCanvas = R"({
       {"name": "Icon", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
          "anchoredPosition": [10, 0], "size": [100, 100]},
-        {"type": "Image", "shape": "coin", "color": [1, 0.8, 0.1, 1]}]},
+        {"type": "Image", "shape": "token", "color": [1, 0.8, 0.1, 1]}]},
       {"name": "Text_Coin", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-140, 0],
          "anchoredPosition": [60, 0]},

@@ -80,7 +80,7 @@ void BuildGameUi(Scene& s) {
   const glm::vec2 top{0.5f, 1.0f}, mid{0.5f, 0.5f}, bottom{0.5f, 0.0f};
   Object& status = NewCanvas(s, "Canvas_Status", 4, true).GetObject();
   AddText(s, Element(s, status, "Text_Stage", top, {0, -120}, {600, 120}), "STAGE 07", 80, true);
-  AddImage(Element(s, status, "Image_Coin", {1, 1}, {-330, -100}, {80, 80}), ImageShape::Coin, {1, 0.8f, 0, 1});
+  AddImage(Element(s, status, "Image_Coin", {1, 1}, {-330, -100}, {80, 80}), ImageShape::Token, {1, 0.8f, 0, 1});
   AddText(s, Element(s, status, "Text_Coin", {1, 1}, {-160, -100}, {240, 90}), "12345", 64, false).align =
       engine::TextAlign::Right;
   Object& haptic = Element(s, status, "Button_Haptic", {0, 1}, {110, -100}, {120, 120});

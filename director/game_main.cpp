@@ -13,7 +13,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/services/ad_service.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "services/cont_ad_mob.h"
 #include "services/fade_manager.h"
@@ -93,8 +93,8 @@ void GameMain::SubScriptInit() {
   engine::Object* ads = scene.Find("AdMobManager");
   adScript.Set(ads ? ads->GetComponent<ContAdMob>() : nullptr);
   engine::Object* carouselRoot = scene.Resolve(skinSelecter);
-  engine::SkinCarousel* carousel =
-      carouselRoot ? carouselRoot->GetComponentInChildren<engine::SkinCarousel>(true) : nullptr;
+  engine::ItemCarousel* carousel =
+      carouselRoot ? carouselRoot->GetComponentInChildren<engine::ItemCarousel>(true) : nullptr;
   skinSelector.Set(carousel);
   if (carousel) {
     carousel->onFocus = [this](int n) { SubUpdateSkinSelectUI(n); };

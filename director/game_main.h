@@ -39,7 +39,7 @@
 namespace engine {
 class Canvas;
 class RectTransform;
-class SkinCarousel;
+class ItemCarousel;
 class Text;
 }  // namespace engine
 
@@ -98,7 +98,7 @@ class GameMain : public engine::Component {
   std::vector<engine::ComponentRef<ContObstruction>> obstructionScript;  // one fewer than the rows
   engine::ComponentRef<ContAdMob> adScript;
   engine::ComponentRef<Haptic> hapticScript;
-  engine::ComponentRef<engine::SkinCarousel> skinSelector;
+  engine::ComponentRef<engine::ItemCarousel> skinSelector;
   int stageNum = 0;
   int clearStageNum = 0;
   int coin = 0;

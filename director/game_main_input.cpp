@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "obstacles/cont_obstruction.h"
 
 namespace game {
@@ -109,16 +109,17 @@ void GameMain::SubSetAbilityParam(int num) {
     if (runner) runner->SubSetMoveSpeed(0.15f);
     return;
   }
-  const engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
-  const engine::SkinItem* item = nullptr;
+  const engine::ItemCarousel* carousel = GetScene().Resolve(skinSelector);
+  const engine::CarouselItem* item = nullptr;
   if (carousel && num >= 0 && num < static_cast<int>(carousel->items.size())) item = &carousel->items[num];
   if (!item) {
     // Without the shop's records the plainest skin's values keep the game playable.
     LOG_ERROR("GameCb: no skin record %d in the skin carousel; using level 0", num);
   }
-  speedLevel = item ? item->speedLevel : 0;
-  abilityLevel = item ? item->abilityLevel : 0;
-  const int abilityType = item ? item->abilityType : 1;
+  // The skin item record's own figures (absent ones read as 0).
+  speedLevel = item ? item->Number("speedLevel") : 0;
+  abilityLevel = item ? item->Number("abilityLevel") : 0;
+  const int abilityType = item ? item->Number("abilityType") : 1;
   // Per level: 0.05 s less use from 0.5 s, recovery twice the use. Computed in
   // float, step by step, so every level gets exactly the values it always had.
   abilityUse = 0.5f - 0.05f * static_cast<float>(abilityLevel);

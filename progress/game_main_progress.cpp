@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "services/haptic.h"
 
@@ -51,7 +51,7 @@ void GameMain::SubLoadGameData() {
   skinLocked = {};
   skinLocked[0] = store.GetInt(LockKey(0), 0);
   for (int n = 1; n < SKIN_MAX; ++n) skinLocked[n] = store.GetInt(LockKey(n), 1);
-  if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) {
+  if (engine::ItemCarousel* carousel = GetScene().Resolve(skinSelector)) {
     for (int n = 0; n < SKIN_MAX; ++n) carousel->SetLocked(n, skinLocked[n] != 0);
   }
   skinNum = SubValidSaved("SKIN", store.GetInt("SKIN", 0), 0, SKIN_MAX - 1, 2u);

@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
 #include "services/fade_manager.h"
@@ -25,7 +25,7 @@ void GameMain::ContSkinSelect(bool init, bool cont, bool chk) {
     SubEnableCanvas(CANVAS_NAME::IS_TITLE, false);
     SubEnableCanvas(CANVAS_NAME::IS_SKIN_SELECT, true);
     SubShowUi(Slot(UI_NAME::TEXT_SKIN_PRICE), true);
-    if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
+    if (engine::ItemCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
     if (engine::Object* runner = GetScene().Resolve(player)) {
       if (engine::Object* target = runner->FindChild("CameraTarget")) target->SetParent(nullptr, true);
     }
@@ -34,15 +34,15 @@ void GameMain::ContSkinSelect(bool init, bool cont, bool chk) {
   }
   if (chk && f_PushTitleButton) {
     SubEnableCanvas(CANVAS_NAME::IS_SKIN_SELECT, false);
-    if (engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
+    if (engine::ItemCarousel* carousel = GetScene().Resolve(skinSelector)) carousel->Toggle();
     ContTitle(true, false, false);
   }
 }
 
 void GameMain::SubUpdateSkinSelectUI(int num) {
-  const engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
+  const engine::ItemCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel) return;
-  const engine::SkinItem* item = carousel->CurrentItem();
+  const engine::CarouselItem* item = carousel->CurrentItem();
   if (!item) return;
   if (num < 0 || num >= static_cast<int>(carousel->items.size())) {
     // The carousel only reports its own items; anything else leaves the panel as it is.
@@ -58,12 +58,12 @@ void GameMain::SubUpdateSkinSelectUI(int num) {
     SubShowUi(Slot(UI_NAME::BUTTON_SKIN_PURCHASE), false);
   }
   for (int i = 0; i < 5; ++i) {
-    SubShowUi(Slot(UI_NAME::IMAGE_SPEED_STAR00) + i, i <= item->speedLevel);
-    SubShowUi(Slot(UI_NAME::IMAGE_ABILITY_STAR00) + i, i <= item->abilityLevel);
+    SubShowUi(Slot(UI_NAME::IMAGE_SPEED_STAR00) + i, i <= item->Number("speedLevel"));
+    SubShowUi(Slot(UI_NAME::IMAGE_ABILITY_STAR00) + i, i <= item->Number("abilityLevel"));
   }
   SubPlaySound("carousel");
   const int typeSlot = Slot(UI_NAME::TEXT_ABILITY_TYPE);
-  const char* kind = item->abilityType != 0 ? "SLOW" : "STOP";
+  const char* kind = item->Number("abilityType") != 0 ? "SLOW" : "STOP";
   SubShowUi(typeSlot, true);
   SubSetUiText(typeSlot, kind);
   if (engine::Text* shadow = UiShadowText(typeSlot)) shadow->SetText(kind);
@@ -74,7 +74,7 @@ void GameMain::PushSkinSelectButton() { f_PushSkinSelectButton = true; }
 void GameMain::PushBackButton() { f_PushTitleButton = true; }
 
 void GameMain::PushSkinPurchaseButton() {
-  engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
+  engine::ItemCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel || !carousel->CurrentItem()) return;
   const int price = carousel->CurrentItem()->value;
   if (coin < price) return;
@@ -89,7 +89,7 @@ void GameMain::PushSkinPurchaseButton() {
 }
 
 void GameMain::PushSkinOkButton() {
-  engine::SkinCarousel* carousel = GetScene().Resolve(skinSelector);
+  engine::ItemCarousel* carousel = GetScene().Resolve(skinSelector);
   if (!carousel || !carousel->CurrentItem()) return;
   carousel->ClickItem(carousel->CurrentItem()->object);
   carousel->SelectCurrent();

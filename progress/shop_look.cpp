@@ -7,7 +7,7 @@
 #include "director/game_main.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -37,12 +37,12 @@ bool CentreInCanvas(const engine::Scene& scene, const char* path, glm::vec2& out
 void ShopLook::Update() {
   engine::Scene& scene = GetScene();
   const GameMain* director = GetObject().GetComponent<GameMain>();
-  const engine::SkinCarousel* carousel = director ? scene.Resolve(director->skinSelector) : nullptr;
+  const engine::ItemCarousel* carousel = director ? scene.Resolve(director->skinSelector) : nullptr;
   const bool inShop = director && carousel && director->status == GAME_STATUS::IS_SKIN_SELECT;
 
   // The skin in use, marked while it is at the front.
   if (engine::Object* badge = scene.FindPath(kBadgePath)) {
-    const engine::SkinItem* front = carousel ? carousel->CurrentItem() : nullptr;
+    const engine::CarouselItem* front = carousel ? carousel->CurrentItem() : nullptr;
     badge->SetActive(inShop && front && !front->locked && carousel->current == director->skinNum);
   }
 
@@ -62,7 +62,7 @@ void ShopLook::Update() {
 void ShopLook::StartFlourish(int item) {
   engine::Scene& scene = GetScene();
   const GameMain* director = GetObject().GetComponent<GameMain>();
-  const engine::SkinCarousel* carousel = scene.Resolve(director->skinSelector);
+  const engine::ItemCarousel* carousel = scene.Resolve(director->skinSelector);
   const bool reduced = ReducedMotion(scene);
   EndJump();
   // The figure on the bought item's stand jumps.
@@ -86,7 +86,7 @@ void ShopLook::StartFlourish(int item) {
     r.sizeDelta = {72.0f, 72.0f};
     r.anchoredPosition = from;
     engine::Image& image = o.AddComponent<engine::Image>();
-    image.SetShape(engine::ImageShape::Coin);
+    image.SetShape(engine::ImageShape::Token);
     image.SetColor({1.0f, 0.8f, 0.15f, 1.0f});
     image.raycastTarget = false;
     coins_.push_back(Coin{o.Handle(), from, to, kCoinStagger * static_cast<float>(i), 0.0f});

@@ -12,7 +12,7 @@
 // figure's height on its stand, and coin images it makes and removes.
 //
 // Not here: prices, coins and saving (progress/game_main_skin_select.cpp),
-// the carousel itself (engine/services/skin_carousel.h).
+// the carousel itself (engine/services/item_carousel.h).
 #pragma once
 
 #include <vector>

@@ -26,8 +26,8 @@
   markers.failed = null;
   markers.notices = [];
   markers.status = function() {
-    if (typeof Module === 'undefined' || !Module.calledRun || !Module._StillstepStatus) return null;
-    return JSON.parse(UTF8ToString(Module._StillstepStatus()));
+    if (typeof Module === 'undefined' || !Module.calledRun || !Module._PageStatus) return null;
+    return JSON.parse(UTF8ToString(Module._PageStatus()));
   };
 
   // Automatic quality: a device too slow for the game's 60 frames per second
@@ -205,8 +205,11 @@
       onRuntimeInitialized: function() {
         loading.hidden = true;
       },
+      // The engine calls it after every frame it ran.
+      onFrame: function(frame) { markers.onFrame(frame); },
     };
     markers.onFrame = function(frame) {
+      markers.frame = frame;
       watchFrameRate(frame);
       if (!markers.loaded) {
         markers.loaded = true;

@@ -46,7 +46,7 @@ Module['preRun'].push(function() {
       }
     });
   }
-  Module['stillstepSyncSaves'] = sync;
+  Module['syncSaves'] = sync;
   Module['savesSynced'] = 0;
   // True while a copy to IndexedDB runs or waits.
   Module['savesBusy'] = function() { return state.syncing || state.again; };

@@ -35,7 +35,7 @@ target_link_options(stillstep PRIVATE ${web_common_link}
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  "-sEXPORTED_FUNCTIONS=['_main','_StillstepStatus']"
+  "-sEXPORTED_FUNCTIONS=['_main','_PageStatus']"
   "SHELL:--pre-js ${web_dir}/pre.js"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${web_font}@${font_file}")

@@ -32,7 +32,7 @@ void RunOneFrame() {
 EM_JS(int, PageIsThere, (), { return (typeof window !== 'undefined' && typeof document !== 'undefined') ? 1 : 0; });
 
 EM_JS(void, PageSyncSaves, (), {
-  if (Module['stillstepSyncSaves']) Module['stillstepSyncSaves']();
+  if (Module['syncSaves']) Module['syncSaves']();
 });
 
 EM_JS(int, PageDownload, (const char* path, const char* mime), {
@@ -55,9 +55,7 @@ EM_JS(int, PageDownload, (const char* path, const char* mime), {
 });
 
 EM_JS(void, PageFrame, (double frame), {
-  var s = window['stillstep'] = window['stillstep'] || {};
-  s['frame'] = frame;
-  if (s['onFrame']) s['onFrame'](frame);
+  if (Module['onFrame']) Module['onFrame'](frame);
 });
 
 bool InBrowserPage() { return PageIsThere() != 0; }
@@ -109,7 +107,7 @@ extern "C" {
 #ifdef __EMSCRIPTEN__
 EMSCRIPTEN_KEEPALIVE
 #endif
-const char* StillstepStatus() {
+const char* PageStatus() {
   static std::string text;
   text = engine::StatusSource() ? engine::StatusSource()() : std::string("{}");
   return text.c_str();

@@ -4,8 +4,11 @@
 // animation-frame callback, the data folder lives on IndexedDB and is copied
 // there after committed writes, files are handed to the browser as
 // downloads, and the page reads the running frame and a status for its
-// markers. Natively, and in a browser build under node, each call does the
-// plain thing (loops, does nothing, or says no), so callers need no #ifdef.
+// markers. The page's side is three names on emscripten's Module object:
+// Module.syncSaves() copies the data folder, Module.onFrame(frame) hears of
+// each frame run, and the exported _PageStatus() gives the status text.
+// Natively, and in a browser build under node, each call does the plain
+// thing (loops, does nothing, or says no), so callers need no #ifdef.
 //
 // Not here: the page itself (web/), what the status holds (its source).
 #pragma once
@@ -30,10 +33,10 @@ void RequestSaveSync();
 // file. False when there is no page or the file cannot be read.
 bool OfferDownload(const std::string& path, const std::string& mimeType);
 
-// Shows the frame just run to the page (window.stillstep.frame).
+// Tells the page the frame just run (Module.onFrame, when the page has one).
 void PublishFrame(long long frame);
 // The page's status text (JSON) comes from `source` until replaced; the page
-// reads it through the exported StillstepStatus().
+// reads it through the exported PageStatus().
 void SetPageStatusSource(std::function<std::string()> source);
 
 }  // namespace engine

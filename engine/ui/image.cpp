@@ -9,9 +9,8 @@
 namespace engine {
 
 namespace {
-const char* const kShapeNames[] = {"rect",      "circle", "ring", "star",  "triangle", "arrow",
-                                   "coin",      "vibration", "lock", "cart", "cross",   "check",
-                                   "speaker",   "note"};
+const char* const kShapeNames[] = {"rect",      "circle", "ring", "star",  "triangle", "arrow",   "token",
+                                   "vibration", "lock",   "cart", "cross", "check",    "speaker", "note"};
 static_assert(sizeof(kShapeNames) / sizeof(kShapeNames[0]) == static_cast<size_t>(ImageShape::Count));
 const char* const kFillMethods[] = {"none", "horizontal", "vertical"};
 }  // namespace

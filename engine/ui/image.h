@@ -4,9 +4,9 @@
 // game needs no image files. "rect" fills the box, with rounded corners when
 // cornerRadius > 0; every other shape is fitted, centred, into the largest
 // square of the box (circle, ring, star, triangle pointing up, arrow pointing
-// right, and the icons coin, vibration (a phone with shake marks), speaker
-// (a loudspeaker with sound waves), note (a pair of quavers), lock,
-// cart, cross, check). Icons shade their inner details a little darker than
+// right, and the icons token (a round piece with a rim and a slot),
+// vibration (a phone with shake marks), speaker (a loudspeaker with sound
+// waves), note (a pair of quavers), lock, cart, cross, check). Icons shade their inner details a little darker than
 // the colour. shapeAngle turns the shape inside its box (degrees,
 // anticlockwise). An outline of outlineWidth reference pixels in
 // outlineColor runs inside the shape's edge.
@@ -38,7 +38,7 @@ enum class ImageShape {
   Star,
   Triangle,
   Arrow,
-  Coin,
+  Token,
   Vibration,
   Lock,
   Cart,
@@ -51,7 +51,7 @@ enum class ImageShape {
 enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2 };
 
 // "rect" -> ImageShape::Rect, "circle", "ring", "star", "triangle", "arrow",
-// "coin", "vibration", "lock", "cart", "cross", "check", "speaker", "note".
+// "token", "vibration", "lock", "cart", "cross", "check", "speaker", "note".
 // False if unknown.
 bool ImageShapeFromName(const char* name, ImageShape& out);
 

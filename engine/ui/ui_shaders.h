@@ -119,7 +119,7 @@ void main() {
   } else if (kind == 6) {  // arrow pointing right
     d = min(sdBox(q - vec2(-0.45, 0.0), vec2(0.5, 0.2), 0.05),
             sdTriangle(q, vec2(-0.05, -0.7), vec2(0.95, 0.0), vec2(-0.05, 0.7)));
-  } else if (kind == 7) {  // coin: a rim ring and a slot
+  } else if (kind == 7) {  // token: a rim ring and a slot
     d = length(q) - 1.0;
     detail = min(abs(length(q) - 0.74) - 0.06, sdBox(q, vec2(0.13, 0.42), 0.1));
   } else if (kind == 8) {  // vibration: a phone with shake marks each side

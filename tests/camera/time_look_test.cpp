@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen_look.h"
 #include "engine/scene/object.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "tests/support/game_fixture.h"
 
 namespace game {
@@ -89,7 +89,7 @@ TEST(TimeLook, StoppedTimeLooksStrongerThanSlowedTime) {
     SCOPED_TRACE(abilityType == 0 ? "STOP skin" : "SLOW skin");
     GameFixture game(StageTwo());
     game.Step();
-    game.Scene().Resolve(game.Director().skinSelector)->items[0].abilityType = abilityType;
+    game.Scene().Resolve(game.Director().skinSelector)->items[0].numbers["abilityType"] = abilityType;
     game.Director().SubSetAbilityParam(0);
     ASSERT_TRUE(game.StartRun());
     game.H().PointerDown();

@@ -6,7 +6,7 @@
 #include "camera/cont_camera.h"
 #include "director/game_main.h"
 #include "engine/scene/object.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "obstacles/cont_obstruction.h"
 #include "services/haptic.h"
 #include "tests/support/game_fixture.h"
@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
+engine::ItemCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 float MaskScale(GameFixture& game) {
   return game.Scene().Resolve(game.Director().abilityTs)->LocalScale().y;
@@ -44,10 +44,10 @@ TEST(AbilityParam, SkinLevelsGiveTheTableValues) {
   } table[] = {{0, 0.1f, 0.5f, 1.0f}, {1, 0.125f, 0.45f, 0.9f}, {2, 0.15f, 0.4f, 0.8f},
                {3, 0.175f, 0.35f, 0.7f}, {4, 0.2f, 0.3f, 0.6f}};
   for (const auto& row : table) {
-    engine::SkinItem& item = Carousel(game).items[4];
-    item.speedLevel = row.level;
-    item.abilityLevel = row.level;
-    item.abilityType = row.level % 2;  // STOP for even levels, SLOW for odd
+    engine::CarouselItem& item = Carousel(game).items[4];
+    item.numbers["speedLevel"] = row.level;
+    item.numbers["abilityLevel"] = row.level;
+    item.numbers["abilityType"] = row.level % 2;  // STOP for even levels, SLOW for odd
     d.SubSetAbilityParam(4);
     EXPECT_EQ(d.speedLevel, row.level);
     EXPECT_EQ(d.abilityLevel, row.level);
@@ -157,7 +157,7 @@ TEST(HoldToRun, EmptyGaugeKeepsRunningAtFullWorldSpeed) {
 TEST(HoldToRun, AStopSkinFreezesTheWorld) {
   GameFixture game(StageTwo());
   game.Step();
-  Carousel(game).items[0].abilityType = 0;
+  Carousel(game).items[0].numbers["abilityType"] = 0;
   game.Director().SubSetAbilityParam(0);
   ASSERT_TRUE(game.StartRun());
   GameMain& d = game.Director();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "director/game_main.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "engine/testing/harness.h"
 #include "tests/support/game_fixture.h"
@@ -43,7 +43,7 @@ bool PlayTheRun(GameFixture& game) {
   game.Step();
   if (!game.TapButton("Button_Skin")) return false;
   game.Step();
-  engine::SkinCarousel* carousel = game.Scene().Resolve(d.skinSelector);
+  engine::ItemCarousel* carousel = game.Scene().Resolve(d.skinSelector);
   for (int n : kBought) {
     carousel->BringToFront(n);
     game.Step(40);

@@ -14,7 +14,7 @@
 #include "director/game_main.h"
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/save_notice.h"
@@ -45,7 +45,7 @@ class Folder {
   std::string path_;
 };
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
+engine::ItemCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 std::string UiText(GameMain& d, UI_NAME slot) {
   engine::Object* o = d.Ui(Slot(slot));

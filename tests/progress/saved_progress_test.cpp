@@ -13,7 +13,7 @@
 #include "director/game_main.h"
 #include "engine/scene/object.h"
 #include "engine/services/device_services.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/text.h"
@@ -36,7 +36,7 @@ bool HapticOffShown(GameMain& d) {
   return o && o->ActiveSelf();
 }
 
-const engine::SkinCarousel& Carousel(GameMain& d) { return *d.GetScene().Resolve(d.skinSelector); }
+const engine::ItemCarousel& Carousel(GameMain& d) { return *d.GetScene().Resolve(d.skinSelector); }
 
 // A data folder that outlives the games run on it.
 class DataFolder {

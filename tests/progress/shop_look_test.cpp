@@ -4,7 +4,7 @@
 
 #include "director/game_main.h"
 #include "engine/scene/object.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "progress/shop_look.h"
 #include "tests/support/game_fixture.h"
 
@@ -22,7 +22,7 @@ TEST(ShopLook, MarksTheSkinInUseAndCelebratesAPurchase) {
   ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_SKIN_SELECT));
   game.Step(30);
   engine::Object& badge = *game.Scene().FindPath("Canvas_SkinSelect/Panel/Image_Selected");
-  engine::SkinCarousel& carousel = *game.Scene().Resolve(d.skinSelector);
+  engine::ItemCarousel& carousel = *game.Scene().Resolve(d.skinSelector);
   ASSERT_EQ(carousel.current, d.skinNum);
   EXPECT_TRUE(badge.ActiveSelf()) << "the skin in use is marked";
   // Another, locked, skin at the front: no mark; buying it starts the flourish.

@@ -15,7 +15,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/testing/harness.h"
 #include "tests/support/game_fixture.h"
 
@@ -31,7 +31,7 @@ std::string SkinName(int n) {
 TEST(SkinRecords, MakeRealChoices) {
   GameFixture game;
   game.Step();
-  const engine::SkinCarousel* carousel = game.Scene().Resolve(game.Director().skinSelector);
+  const engine::ItemCarousel* carousel = game.Scene().Resolve(game.Director().skinSelector);
   ASSERT_NE(carousel, nullptr);
   const auto& items = carousel->items;
   ASSERT_EQ(items.size(), static_cast<size_t>(GameMain::SKIN_MAX));
@@ -41,23 +41,26 @@ TEST(SkinRecords, MakeRealChoices) {
   std::set<std::tuple<int, int, int>> kinds;
   for (size_t n = 0; n < items.size(); ++n) {
     SCOPED_TRACE(n);
-    const engine::SkinItem& it = items[n];
+    const engine::CarouselItem& it = items[n];
     if (n > 0) {
       EXPECT_GT(it.value, items[n - 1].value) << "prices rise";
       EXPECT_TRUE(it.locked) << "only skin 0 comes owned";
     }
-    EXPECT_GE(it.speedLevel, 0);
-    EXPECT_LE(it.speedLevel, 4);
-    EXPECT_GE(it.abilityLevel, 0);
-    EXPECT_LE(it.abilityLevel, 4);
+    EXPECT_GE(it.Number("speedLevel"), 0);
+    EXPECT_LE(it.Number("speedLevel"), 4);
+    EXPECT_GE(it.Number("abilityLevel"), 0);
+    EXPECT_LE(it.Number("abilityLevel"), 4);
     // Nobody is top in both: a fast skin pays with its gauge.
-    EXPECT_FALSE(it.speedLevel >= 3 && it.abilityLevel >= 3);
-    EXPECT_TRUE(kinds.insert({it.speedLevel, it.abilityLevel, it.abilityType != 0}).second) << "a skin like another";
+    EXPECT_FALSE(it.Number("speedLevel") >= 3 && it.Number("abilityLevel") >= 3);
+    EXPECT_TRUE(
+        kinds.insert({it.Number("speedLevel"), it.Number("abilityLevel"), it.Number("abilityType") != 0}).second)
+        << "a skin like another";
     // A dearer skin always gives something a cheaper one does not.
     for (size_t m = 0; m < n; ++m) {
-      const engine::SkinItem& cheaper = items[m];
-      const bool noBetter = it.speedLevel <= cheaper.speedLevel && it.abilityLevel <= cheaper.abilityLevel &&
-                            (it.abilityType != 0) >= (cheaper.abilityType != 0);
+      const engine::CarouselItem& cheaper = items[m];
+      const bool noBetter = it.Number("speedLevel") <= cheaper.Number("speedLevel") &&
+                            it.Number("abilityLevel") <= cheaper.Number("abilityLevel") &&
+                            (it.Number("abilityType") != 0) >= (cheaper.Number("abilityType") != 0);
       EXPECT_FALSE(noBetter) << "skin " << n << " is no better than skin " << m;
     }
   }
@@ -65,17 +68,19 @@ TEST(SkinRecords, MakeRealChoices) {
   double meanSpeed = 0, meanAbility = 0;
   const int sale = static_cast<int>(items.size()) - 1;
   for (int n = 1; n <= sale; ++n) {
-    meanSpeed += items[n].speedLevel / static_cast<double>(sale);
-    meanAbility += items[n].abilityLevel / static_cast<double>(sale);
+    meanSpeed += items[n].Number("speedLevel") / static_cast<double>(sale);
+    meanAbility += items[n].Number("abilityLevel") / static_cast<double>(sale);
   }
   double covariance = 0;
-  for (int n = 1; n <= sale; ++n) covariance += (items[n].speedLevel - meanSpeed) * (items[n].abilityLevel - meanAbility);
+  for (int n = 1; n <= sale; ++n)
+    covariance += (items[n].Number("speedLevel") - meanSpeed) * (items[n].Number("abilityLevel") - meanAbility);
   EXPECT_LT(covariance, 0.0);
   // Time stops only for the dearest: at least two of the three.
   int stops = 0;
-  for (size_t n = items.size() - 3; n < items.size(); ++n) stops += items[n].abilityType == 0 ? 1 : 0;
+  for (size_t n = items.size() - 3; n < items.size(); ++n) stops += items[n].Number("abilityType") == 0 ? 1 : 0;
   EXPECT_GE(stops, 2);
-  for (size_t n = 0; n + 3 < items.size(); ++n) EXPECT_NE(items[n].abilityType, 0) << "skin " << n << " stops time";
+  for (size_t n = 0; n + 3 < items.size(); ++n)
+    EXPECT_NE(items[n].Number("abilityType"), 0) << "skin " << n << " stops time";
 }
 
 // Every part's colour of a built figure, in the rig's part order.

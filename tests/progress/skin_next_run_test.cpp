@@ -10,7 +10,7 @@
 #include "director/game_main.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "engine/testing/harness.h"
 #include "tests/support/game_fixture.h"
@@ -25,14 +25,14 @@ struct LevelValues {
 constexpr LevelValues kLevels[] = {
     {0.1f, 0.5f, 1.0f}, {0.125f, 0.45f, 0.9f}, {0.15f, 0.4f, 0.8f}, {0.175f, 0.35f, 0.7f}, {0.2f, 0.3f, 0.6f}};
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
+engine::ItemCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 // Buys (when locked) and chooses skin n in the shop, then goes back to the title.
 void BuyAndChoose(GameFixture& game, int n) {
   GameMain& d = game.Director();
   ASSERT_TRUE(game.TapButton("Button_Skin"));
   ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_SKIN_SELECT, 5));
-  engine::SkinCarousel& c = Carousel(game);
+  engine::ItemCarousel& c = Carousel(game);
   c.BringToFront(n);
   game.Step(40);
   ASSERT_EQ(c.current, n);
@@ -51,20 +51,20 @@ void BuyAndChoose(GameFixture& game, int n) {
 // Checks the title's runner and the director's values against skin n's record.
 void ExpectWearing(GameFixture& game, int n) {
   GameMain& d = game.Director();
-  const engine::SkinItem& item = Carousel(game).items[n];
-  ASSERT_GE(item.speedLevel, 0);
-  ASSERT_LE(item.speedLevel, 4);
-  ASSERT_GE(item.abilityLevel, 0);
-  ASSERT_LE(item.abilityLevel, 4);
+  const engine::CarouselItem& item = Carousel(game).items[n];
+  ASSERT_GE(item.Number("speedLevel"), 0);
+  ASSERT_LE(item.Number("speedLevel"), 4);
+  ASSERT_GE(item.Number("abilityLevel"), 0);
+  ASSERT_LE(item.Number("abilityLevel"), 4);
   ASSERT_NE(game.Runner(), nullptr);
   EXPECT_EQ(game.Runner()->skinNum, n);
   EXPECT_EQ(game.Runner()->Body()->Name(), "Skin0" + std::to_string(n));
-  EXPECT_EQ(d.speedLevel, item.speedLevel);
-  EXPECT_EQ(d.abilityLevel, item.abilityLevel);
-  EXPECT_FLOAT_EQ(game.Runner()->moveSpeed, kLevels[item.speedLevel].moveSpeed);
-  EXPECT_FLOAT_EQ(d.abilityUse, kLevels[item.abilityLevel].use);
-  EXPECT_FLOAT_EQ(d.abilityRecovery, kLevels[item.abilityLevel].recovery);
-  EXPECT_EQ(d.abilityRate, item.abilityType == 0 ? 0.0f : 0.25f);
+  EXPECT_EQ(d.speedLevel, item.Number("speedLevel"));
+  EXPECT_EQ(d.abilityLevel, item.Number("abilityLevel"));
+  EXPECT_FLOAT_EQ(game.Runner()->moveSpeed, kLevels[item.Number("speedLevel")].moveSpeed);
+  EXPECT_FLOAT_EQ(d.abilityUse, kLevels[item.Number("abilityLevel")].use);
+  EXPECT_FLOAT_EQ(d.abilityRecovery, kLevels[item.Number("abilityLevel")].recovery);
+  EXPECT_EQ(d.abilityRate, item.Number("abilityType") == 0 ? 0.0f : 0.25f);
 }
 
 TEST(SkinNextRun, TheChosenSkinRunsWithItsOwnSpeedGaugeAndAbility) {

@@ -8,7 +8,7 @@
 #include "director/game_main.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "engine/ui/text.h"
 #include "services/fade_manager.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr int kSpeedStar0 = 21;    // IMAGE_SPEED_STAR00
 constexpr int kAbilityStar0 = 26;  // IMAGE_ABILITY_STAR00
 
-engine::SkinCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
+engine::ItemCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
 bool Shown(GameMain& d, int slot) {
   const engine::Object* o = d.Ui(slot);
@@ -64,7 +64,7 @@ struct Shop {
     EXPECT_EQ(game.Status(), GAME_STATUS::IS_SKIN_SELECT);
   }
   GameMain& D() { return game.Director(); }
-  engine::SkinCarousel& C() { return Carousel(game); }
+  engine::ItemCarousel& C() { return Carousel(game); }
   engine::Store& Store() { return game.Scene().GetStore(); }
   // Brings item n to the front as the arrows would, and lets the turn settle.
   void Front(int n) {
@@ -158,12 +158,12 @@ TEST(SkinShopPanel, StarsFollowTheLevels) {
   } cases[] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {6, 5}, {-1, 0}, {-7, 0}};
   Shop shop;
   GameMain& d = shop.D();
-  engine::SkinItem& item = shop.C().items[0];
+  engine::CarouselItem& item = shop.C().items[0];
   for (const auto& speed : cases) {
     for (const auto& ability : {cases[0], cases[3], cases[5]}) {
       SCOPED_TRACE("speed level " + std::to_string(speed.level) + ", ability level " + std::to_string(ability.level));
-      item.speedLevel = speed.level;
-      item.abilityLevel = ability.level;
+      item.numbers["speedLevel"] = speed.level;
+      item.numbers["abilityLevel"] = ability.level;
       d.SubUpdateSkinSelectUI(0);
       bool leading = false;
       EXPECT_EQ(StarsShown(d, kSpeedStar0, &leading), speed.stars);
@@ -183,7 +183,7 @@ TEST(SkinShopPanel, AbilityTypeReadsStopOrSlow) {
   GameMain& d = shop.D();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    shop.C().items[0].abilityType = c.type;
+    shop.C().items[0].numbers["abilityType"] = c.type;
     d.SubUpdateSkinSelectUI(0);
     EXPECT_TRUE(Shown(d, UI_NAME::TEXT_ABILITY_TYPE));
     EXPECT_EQ(Text(d, UI_NAME::TEXT_ABILITY_TYPE), c.text);
@@ -197,11 +197,11 @@ TEST(SkinShopPanel, TurningTheCarouselShowsEachSkinsRecord) {
   for (int n : {1, 7, 8, 3, 0}) {
     SCOPED_TRACE(n);
     shop.Front(n);
-    const engine::SkinItem& item = shop.C().items[n];
+    const engine::CarouselItem& item = shop.C().items[n];
     bool leading = false;
-    EXPECT_EQ(StarsShown(d, kSpeedStar0, &leading), item.speedLevel + 1);
-    EXPECT_EQ(StarsShown(d, kAbilityStar0, &leading), item.abilityLevel + 1);
-    EXPECT_EQ(Text(d, UI_NAME::TEXT_ABILITY_TYPE), item.abilityType == 0 ? "STOP" : "SLOW");
+    EXPECT_EQ(StarsShown(d, kSpeedStar0, &leading), item.Number("speedLevel") + 1);
+    EXPECT_EQ(StarsShown(d, kAbilityStar0, &leading), item.Number("abilityLevel") + 1);
+    EXPECT_EQ(Text(d, UI_NAME::TEXT_ABILITY_TYPE), item.Number("abilityType") == 0 ? "STOP" : "SLOW");
     EXPECT_EQ(Shown(d, UI_NAME::BUTTON_SKIN_PURCHASE), item.locked);
     EXPECT_EQ(Shown(d, UI_NAME::BUTTON_SKIN_OK), !item.locked);
     if (item.locked) {
@@ -229,7 +229,7 @@ TEST(SkinShopPanel, AReportForNoItemChangesNothing) {
   Shop shop;
   GameMain& d = shop.D();
   shop.Front(1);
-  shop.C().items[1].speedLevel = 4;
+  shop.C().items[1].numbers["speedLevel"] = 4;
   for (int bad : {-1, 9, 100}) d.SubUpdateSkinSelectUI(bad);
   bool leading = false;
   EXPECT_EQ(StarsShown(d, kSpeedStar0, &leading), 3) << "still the levels of the last report";
@@ -317,7 +317,7 @@ TEST(SkinShopChoice, OkChoosesOwnedSkinsOnly) {
   EXPECT_FALSE(shop.Store().HasKey("SKIN"));
   EXPECT_EQ(d.abilityUse, use);
   EXPECT_EQ(d.abilityRate, rate);
-  EXPECT_EQ(d.speedLevel, shop.C().items[0].speedLevel);
+  EXPECT_EQ(d.speedLevel, shop.C().items[0].Number("speedLevel"));
   EXPECT_TRUE(shop.C().items[6].locked);
 
   // Bought, then OK: chosen, its values applied and stored; the shop stays.
@@ -328,8 +328,8 @@ TEST(SkinShopChoice, OkChoosesOwnedSkinsOnly) {
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(d.skinNum, 6);
   EXPECT_EQ(shop.Store().GetInt("SKIN", -1), 6);
-  EXPECT_EQ(d.speedLevel, shop.C().items[6].speedLevel);
-  EXPECT_EQ(d.abilityLevel, shop.C().items[6].abilityLevel);
+  EXPECT_EQ(d.speedLevel, shop.C().items[6].Number("speedLevel"));
+  EXPECT_EQ(d.abilityLevel, shop.C().items[6].Number("abilityLevel"));
   EXPECT_EQ(d.status, GAME_STATUS::IS_SKIN_SELECT);
   shop.game.Step();
   EXPECT_EQ(d.status, GAME_STATUS::IS_SKIN_SELECT);
@@ -376,7 +376,7 @@ TEST(SkinShopChoice, WithoutACarouselTheButtonsDoNothing) {
   shop.Front(4);
   const std::string price = Text(d, UI_NAME::TEXT_SKIN_PRICE);
   d.coin = 1000000;
-  engine::SkinCarousel& carousel = shop.C();
+  engine::ItemCarousel& carousel = shop.C();
   d.skinSelector.Reset();
   d.PushSkinPurchaseButton();
   d.PushSkinOkButton();

@@ -16,7 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/object.h"
 #include "engine/services/ad_service.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/store/store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -85,7 +85,7 @@ Snapshot Take(GameFixture& g) {
   s.gauge = d.abilityTime;
   s.using_ = d.f_Run || d.f_Attack;
   s.gap = chaser && d.status == GAME_STATUS::IS_GAME_MAIN && !d.f_BonusStage ? chaser->distance : 100.0f;
-  const engine::SkinCarousel* carousel = g.Scene().Resolve(d.skinSelector);
+  const engine::ItemCarousel* carousel = g.Scene().Resolve(d.skinSelector);
   s.focus = carousel && d.status == GAME_STATUS::IS_SKIN_SELECT ? carousel->current : -1;
   return s;
 }
@@ -525,7 +525,7 @@ TEST(GameSound, TheShopTurnsBuysAndChoosesInTheirFrames) {
   ASSERT_TRUE(g.TapButton("Button_Skin"));
   ASSERT_TRUE(g.StepUntilStatus(GAME_STATUS::IS_SKIN_SELECT, 10));
   g.Step(60);
-  const engine::SkinCarousel* carousel = g.Scene().Resolve(d.skinSelector);
+  const engine::ItemCarousel* carousel = g.Scene().Resolve(d.skinSelector);
   ASSERT_NE(carousel, nullptr);
   audio.StartRecording();
   const Snapshot first = Take(g);

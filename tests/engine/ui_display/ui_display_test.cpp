@@ -296,7 +296,7 @@ TEST_F(UiDisplayTest, IconsDrawTheirPartsWithDarkerDetails) {
   };
   const glm::ivec3 black{0, 0, 0};
   const Case cases[] = {
-      {engine::ImageShape::Coin, {{{0, 0}, detail}, {{0, 0.93f}, full}, {{0, 0.74f}, detail}, {{-0.9f, 0.9f}, black}}},
+      {engine::ImageShape::Token, {{{0, 0}, detail}, {{0, 0.93f}, full}, {{0, 0.74f}, detail}, {{-0.9f, 0.9f}, black}}},
       {engine::ImageShape::Vibration, {{{0, 0}, detail}, {{0.62f, 0}, full}, {{0.5f, 0}, black}, {{0, 0.65f}, full}}},
       {engine::ImageShape::Lock, {{{0, -0.22f}, detail}, {{0, -0.7f}, full}, {{0, 0.64f}, full}, {{0, 0.3f}, black}}},
       {engine::ImageShape::Cart, {{{-0.18f, -0.58f}, full}, {{0.13f, -0.58f}, black}, {{0.4f, 0.3f}, full}}},

@@ -1,4 +1,4 @@
-// SkinCarousel: a ready-made 3D item selector (a shop's ring of figures).
+// ItemCarousel: a ready-made 3D item selector (a shop's ring of figures).
 //
 // Shows every item of its list as a figure on a ring that floats in front of
 // the main camera and turns to bring one item to the front. The user turns it
@@ -17,7 +17,7 @@
 // onItemClicked with that item's object, as ClickItem does.
 //
 // Each item shows a copy of a template, or of one child of it ("Prefab/Hero"
-// child "Skin03"). The copy keeps only what shows: transforms, Figure,
+// child "Look03"). The copy keeps only what shows: transforms, Figure,
 // MeshRenderer and Animator; controllers, physics and a Figure part's own
 // components are left out, so the copy only stands there. Its own position
 // and rotation (which placed it in its template) are dropped, its scale kept.
@@ -30,15 +30,16 @@
 // ring stays at its object's own place and taps pick nothing.
 //
 // Objects built under the carousel's object: "Ring" / "Item00".. (one per
-// item, SkinItem::object) / "Stand" (turns; holds the copy, named "Figure")
+// item, CarouselItem::object) / "Stand" (turns; holds the copy, named "Figure")
 // and "Padlock" (shown while locked).
 //
 // Template fields:
-//   "items": [ { "value": price, "locked": bool, "speedLevel": n,
-//                "abilityLevel": n, "abilityType": n,
-//                "template": "Prefab/X", "child": "Name" } ]   (last two optional)
+//   "items": [ { "value": price, "locked": bool,
+//                "template": "Prefab/X", "child": "Name",   (both optional)
+//                any other key with a whole number: the application's own
+//                figure for the item (CarouselItem::numbers) } ]
 //   "template"    the template every item copies unless it names its own
-//   "childPrefix" item n shows the child prefix + two digits ("Skin" -> "Skin03")
+//   "childPrefix" item n shows the child prefix + two digits ("Look" -> "Look03")
 //   "idleState" ("Idle"), "distance" (6), "radius" (1.6), "lift" (-0.3),
 //   "tilt" (16), "itemScale" (1), "turnTime" (0.35), "openTime" (0.3),
 //   "spinSpeed" (30), "lockedColor" [r, g, b], "padlockColor" [r, g, b],
@@ -49,6 +50,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,22 +65,25 @@ namespace engine {
 class Camera;
 class Object;
 
-struct SkinItem {
+struct CarouselItem {
   int value = 0;          // price, in the application's currency
   bool locked = false;
-  int speedLevel = 0;
-  int abilityLevel = 0;
-  int abilityType = 0;    // 0 stops time, other values slow it
+  std::map<std::string, int> numbers;  // the application's own figures of the item, by key
   ObjectHandle object;    // the item's place on the ring ("ItemNN"), once built
   std::string figureTemplate;  // what it shows: a template path ("" = the carousel's)
   std::string figureChild;     // and a child of it ("" = childPrefix + index, or the whole template)
+  // The item's number under `key`, or `fallback` when it has none.
+  int Number(const std::string& key, int fallback = 0) const {
+    const auto it = numbers.find(key);
+    return it == numbers.end() ? fallback : it->second;
+  }
 };
 
-class SkinCarousel : public Component {
+class ItemCarousel : public Component {
  public:
-  SkinCarousel() = default;
+  ItemCarousel() = default;
 
-  std::vector<SkinItem> items;
+  std::vector<CarouselItem> items;
   int current = 0;    // index of the item at the front
   bool open = false;  // what the last Toggle asked for (the animation may still run)
 
@@ -106,7 +111,7 @@ class SkinCarousel : public Component {
   std::function<void(ObjectHandle)> onItemClicked;
 
   // The item at the front, or null when there are no items.
-  const SkinItem* CurrentItem() const;
+  const CarouselItem* CurrentItem() const;
   // Sets an item's locked flag and its look; bad indices are ignored.
   void SetLocked(int index, bool locked);
   // Opens (enter animation, input on, focus reported for the front item) or
@@ -170,7 +175,7 @@ class SkinCarousel : public Component {
     float time = 0.0f;
   };
 
-  // skin_carousel.cpp: state, input and motion.
+  // item_carousel.cpp: state, input and motion.
   float Step() const;
   int IndexAt(float angle) const;
   void Focus(int index);
@@ -183,7 +188,7 @@ class SkinCarousel : public Component {
   static float UnlockHop(const ItemView& view);
   Coroutine CoroutineFollowCamera();
 
-  // skin_carousel_view.cpp: building, looks and placement.
+  // item_carousel_view.cpp: building, looks and placement.
   void BuildItem(Object& ring, int index);
   bool CopyFigure(Object& stand, int index, ItemView& view);
   void BuildPadlock(Object& item, ItemView& view);

@@ -1,4 +1,4 @@
-// SkinCarousel: building the ring's figures, locked looks, the pose of the
+// ItemCarousel: building the ring's figures, locked looks, the pose of the
 // ring and its items, placement in front of the camera and tap picking.
 #include <algorithm>
 #include <cmath>
@@ -17,15 +17,15 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/rotation.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
-#include "engine/services/skin_carousel_internal.h"
+#include "engine/services/item_carousel.h"
+#include "engine/services/item_carousel_internal.h"
 
 namespace engine {
 
 namespace {
 
 using nlohmann::json;
-using skin_carousel_internal::Wrap180;
+using item_carousel_internal::Wrap180;
 
 // The ring drops this far (world units, in its own frame) and turns this far
 // (degrees) while it is out of view; the enter animation brings it up and round.
@@ -138,7 +138,7 @@ bool DisplayCopy(Resources& resources, const json& source, json& out, int depth,
   return true;
 }
 
-// The child of a template object by path of names ("Skin03", "Body/Arm"), or null.
+// The child of a template object by path of names ("Look03", "Body/Arm"), or null.
 const json* FindChildJson(const json& object, std::string_view path) {
   const json* at = &object;
   while (!path.empty()) {
@@ -176,7 +176,7 @@ MeshRenderer& AddShape(Object& parent, const char* name, MeshShape shape, const 
 
 }  // namespace
 
-void SkinCarousel::Rebuild() {
+void ItemCarousel::Rebuild() {
   Scene& scene = GetScene();
   if (Object* old = scene.Resolve(ring_)) scene.Remove(*old);
   views_.assign(items.size(), ItemView{});
@@ -187,7 +187,7 @@ void SkinCarousel::Rebuild() {
   WritePose();
 }
 
-void SkinCarousel::BuildItem(Object& ring, int index) {
+void ItemCarousel::BuildItem(Object& ring, int index) {
   Scene& scene = GetScene();
   ItemView& view = views_[index];
   Object& item = scene.CreateObject("Item" + TwoDigits(index), &ring);
@@ -199,8 +199,8 @@ void SkinCarousel::BuildItem(Object& ring, int index) {
   ApplyLook(index);
 }
 
-bool SkinCarousel::CopyFigure(Object& stand, int index, ItemView& view) {
-  const SkinItem& item = items[index];
+bool ItemCarousel::CopyFigure(Object& stand, int index, ItemView& view) {
+  const CarouselItem& item = items[index];
   const std::string& path = item.figureTemplate.empty() ? figureTemplate : item.figureTemplate;
   if (path.empty()) return false;  // nothing to show: the place stays empty
   std::string child = item.figureChild;
@@ -261,7 +261,7 @@ bool SkinCarousel::CopyFigure(Object& stand, int index, ItemView& view) {
   return true;
 }
 
-void SkinCarousel::BuildPadlock(Object& item, ItemView& view) {
+void ItemCarousel::BuildPadlock(Object& item, ItemView& view) {
   // A padlock of primitives: a block, a shackle standing on it, a keyhole
   // facing the camera (the item's +z faces out of the ring).
   Object& lock = GetScene().CreateObject("Padlock", &item);
@@ -275,7 +275,7 @@ void SkinCarousel::BuildPadlock(Object& item, ItemView& view) {
   view.padlock = lock.Handle();
 }
 
-void SkinCarousel::ApplyLook(int index) {
+void ItemCarousel::ApplyLook(int index) {
   if (index < 0 || index >= static_cast<int>(views_.size()) || index >= static_cast<int>(items.size())) return;
   const ItemView& view = views_[index];
   const bool locked = items[index].locked;
@@ -291,7 +291,7 @@ void SkinCarousel::ApplyLook(int index) {
   if (Object* lock = scene.Resolve(view.padlock)) lock->SetActive(locked);
 }
 
-void SkinCarousel::WritePose() {
+void ItemCarousel::WritePose() {
   Scene& scene = GetScene();
   Object* ring = scene.Resolve(ring_);
   if (!ring) return;
@@ -323,7 +323,7 @@ void SkinCarousel::WritePose() {
   }
 }
 
-Camera* SkinCarousel::MainCamera() {
+Camera* ItemCarousel::MainCamera() {
   Scene& scene = GetScene();
   if (Object* o = scene.Resolve(camera_); o && o->ActiveInHierarchy()) {
     if (Camera* c = o->GetComponent<Camera>(); c && c->Enabled()) return c;
@@ -333,7 +333,7 @@ Camera* SkinCarousel::MainCamera() {
   return c;
 }
 
-void SkinCarousel::FollowCamera() {
+void ItemCarousel::FollowCamera() {
   const Camera* camera = MainCamera();
   if (!camera) return;
   const Object& eye = camera->GetObject();
@@ -342,7 +342,7 @@ void SkinCarousel::FollowCamera() {
   self.SetRotation(eye.Rotation());
 }
 
-int SkinCarousel::PickItem(const glm::vec2& pixel) {
+int ItemCarousel::PickItem(const glm::vec2& pixel) {
   const Camera* camera = MainCamera();
   Scene& scene = GetScene();
   const Object* ring = scene.Resolve(ring_);

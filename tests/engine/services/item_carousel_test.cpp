@@ -1,11 +1,12 @@
 // The skin carousel, run headless in a small shop scene of its own (see
-// skin_carousel_fixture.h): five figures copied from a template on a ring
+// item_carousel_fixture.h): five figures copied from a template on a ring
 // before the camera, opened and closed, turned by buttons, drags, swipes and
 // taps, locked and unlocked, and kept across a scene load until removed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,10 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/ui_system.h"
-#include "tests/engine/services/skin_carousel_fixture.h"
+#include "tests/engine/services/item_carousel_fixture.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ using carousel_test::Controller;
 using carousel_test::kItems;
 using carousel_test::kStep;
 using carousel_test::kTorso;
-using carousel_test::SkinCarouselTest;
+using carousel_test::ItemCarouselTest;
 using engine::Object;
 using engine::ObjectHandle;
-using engine::SkinCarousel;
+using engine::ItemCarousel;
 
-TEST_F(SkinCarouselTest, OpenAndCloseAnimateIntoTheirEndPoses) {
+TEST_F(ItemCarouselTest, OpenAndCloseAnimateIntoTheirEndPoses) {
   EXPECT_FALSE(Ring()->ActiveSelf());
   EXPECT_FALSE(Carousel().Enabled());  // asleep while closed
   struct Case {
@@ -95,7 +96,7 @@ TEST_F(SkinCarouselTest, OpenAndCloseAnimateIntoTheirEndPoses) {
   EXPECT_EQ(focus_, std::vector<int>(4, 0));
 }
 
-TEST_F(SkinCarouselTest, OpenRingStandsBeforeTheCameraAndFollowsIt) {
+TEST_F(ItemCarouselTest, OpenRingStandsBeforeTheCameraAndFollowsIt) {
   OpenFully();
   const glm::ivec2 screen = Scene().ScreenSize();
   for (const glm::vec3& move : {glm::vec3(0.0f), glm::vec3(12.0f, 3.0f, 4.0f)}) {
@@ -117,46 +118,46 @@ TEST_F(SkinCarouselTest, OpenRingStandsBeforeTheCameraAndFollowsIt) {
   }
 }
 
-TEST_F(SkinCarouselTest, ButtonsDragsAndSwipesBringTheRightItemToTheFront) {
+TEST_F(ItemCarouselTest, ButtonsDragsAndSwipesBringTheRightItemToTheFront) {
   struct Case {
     const char* name;
-    std::function<void(SkinCarouselTest&)> act;
+    std::function<void(ItemCarouselTest&)> act;
     int front;
     std::vector<int> focus;
   };
   const float mid = 270.0f;
   const Case cases[] = {
-      {"next", [](SkinCarouselTest& t) { t.Carousel().Next(); }, 1, {1}},
-      {"previous wraps", [](SkinCarouselTest& t) { t.Carousel().Previous(); }, 4, {4}},
+      {"next", [](ItemCarouselTest& t) { t.Carousel().Next(); }, 1, {1}},
+      {"previous wraps", [](ItemCarouselTest& t) { t.Carousel().Previous(); }, 4, {4}},
       {"next three times at once",
-       [](SkinCarouselTest& t) {
+       [](ItemCarouselTest& t) {
          for (int i = 0; i < 3; ++i) t.Carousel().Next();
        },
        3, {1, 2, 3}},
       {"next while turning",
-       [](SkinCarouselTest& t) {
+       [](ItemCarouselTest& t) {
          t.Carousel().Next();
          t.harness_->Step(5);
          t.Carousel().Next();
        },
        2, {1, 2}},
-      {"item 3 the shorter way", [](SkinCarouselTest& t) { t.Carousel().BringToFront(3); }, 3, {3}},
-      {"the front item again", [](SkinCarouselTest& t) { t.Carousel().BringToFront(0); }, 0, {}},
-      {"bad index", [](SkinCarouselTest& t) { t.Carousel().BringToFront(7); }, 0, {}},
-      {"swipe left", [mid](SkinCarouselTest& t) { t.Drag(mid + 75, mid - 75, 3, 0); }, 1, {1}},
-      {"swipe right", [mid](SkinCarouselTest& t) { t.Drag(mid - 75, mid + 75, 3, 0); }, 4, {4}},
-      {"short flick left", [mid](SkinCarouselTest& t) { t.Drag(mid, mid - 40, 2, 0); }, 1, {1}},
-      {"slow drag over two items, held", [mid](SkinCarouselTest& t) { t.Drag(mid + 180, mid - 180, 80, 10); }, 2, {2}},
-      {"slow small drag, held", [mid](SkinCarouselTest& t) { t.Drag(mid, mid - 40, 20, 10); }, 0, {}},
+      {"item 3 the shorter way", [](ItemCarouselTest& t) { t.Carousel().BringToFront(3); }, 3, {3}},
+      {"the front item again", [](ItemCarouselTest& t) { t.Carousel().BringToFront(0); }, 0, {}},
+      {"bad index", [](ItemCarouselTest& t) { t.Carousel().BringToFront(7); }, 0, {}},
+      {"swipe left", [mid](ItemCarouselTest& t) { t.Drag(mid + 75, mid - 75, 3, 0); }, 1, {1}},
+      {"swipe right", [mid](ItemCarouselTest& t) { t.Drag(mid - 75, mid + 75, 3, 0); }, 4, {4}},
+      {"short flick left", [mid](ItemCarouselTest& t) { t.Drag(mid, mid - 40, 2, 0); }, 1, {1}},
+      {"slow drag over two items, held", [mid](ItemCarouselTest& t) { t.Drag(mid + 180, mid - 180, 80, 10); }, 2, {2}},
+      {"slow small drag, held", [mid](ItemCarouselTest& t) { t.Drag(mid, mid - 40, 20, 10); }, 0, {}},
       {"the next arrow on the canvas",
-       [](SkinCarouselTest& t) {
+       [](ItemCarouselTest& t) {
          glm::vec2 at;
          ASSERT_TRUE(engine::FindButtonCenter(t.Scene(), "Button_Next", at));
          t.TapAt(at);
        },
        1, {1}},
       {"a drag that starts on the arrow is the arrow's",
-       [](SkinCarouselTest& t) {
+       [](ItemCarouselTest& t) {
          glm::vec2 at;
          ASSERT_TRUE(engine::FindButtonCenter(t.Scene(), "Button_Next", at));
          t.Drag(at.x, at.x - 300, 3, 0, at.y);
@@ -182,7 +183,7 @@ TEST_F(SkinCarouselTest, ButtonsDragsAndSwipesBringTheRightItemToTheFront) {
   }
 }
 
-TEST_F(SkinCarouselTest, TurnIsSmoothAndTakesTurnTime) {
+TEST_F(ItemCarouselTest, TurnIsSmoothAndTakesTurnTime) {
   OpenFully();
   Carousel().Next();
   std::vector<float> angles;
@@ -199,7 +200,7 @@ TEST_F(SkinCarouselTest, TurnIsSmoothAndTakesTurnTime) {
   EXPECT_FLOAT_EQ(angles[22], kStep);
 }
 
-TEST_F(SkinCarouselTest, TapsClickTheFrontItemAndTurnToOthers) {
+TEST_F(ItemCarouselTest, TapsClickTheFrontItemAndTurnToOthers) {
   OpenFully();
   TapAt(glm::vec2(OnScreen(ItemMiddle(0))));
   ASSERT_EQ(clicks_.size(), 1u);
@@ -217,7 +218,7 @@ TEST_F(SkinCarouselTest, TapsClickTheFrontItemAndTurnToOthers) {
   EXPECT_EQ(clicks_.size(), 1u);
 }
 
-TEST_F(SkinCarouselTest, ClosedRingTakesNoInputAndTurnsAtOnce) {
+TEST_F(ItemCarouselTest, ClosedRingTakesNoInputAndTurnsAtOnce) {
   Drag(400, 100, 3, 0);
   EXPECT_EQ(Carousel().current, 0);
   EXPECT_TRUE(focus_.empty());
@@ -229,7 +230,7 @@ TEST_F(SkinCarouselTest, ClosedRingTakesNoInputAndTurnsAtOnce) {
   EXPECT_EQ(focus_, (std::vector<int>{1, 1}));
 }
 
-TEST_F(SkinCarouselTest, SelectReportsOnlyUnlockedItemsAndPurchaseUnlocks) {
+TEST_F(ItemCarouselTest, SelectReportsOnlyUnlockedItemsAndPurchaseUnlocks) {
   struct Case {
     const char* name;
     int front;
@@ -263,7 +264,7 @@ TEST_F(SkinCarouselTest, SelectReportsOnlyUnlockedItemsAndPurchaseUnlocks) {
   EXPECT_EQ(unlocks_, std::vector<int>{2});
 }
 
-TEST_F(SkinCarouselTest, LockedItemsAreDarkWithAPadlockAndUnlockedOnesShowTheirColours) {
+TEST_F(ItemCarouselTest, LockedItemsAreDarkWithAPadlockAndUnlockedOnesShowTheirColours) {
   auto colours = [this](int i) {
     std::vector<engine::MeshRenderer*> rs;
     Item(i)->FindChild("Stand")->GetComponentsInChildren(rs);
@@ -301,7 +302,7 @@ TEST_F(SkinCarouselTest, LockedItemsAreDarkWithAPadlockAndUnlockedOnesShowTheirC
   EXPECT_EQ(Carousel().items.size(), static_cast<size_t>(kItems));
 }
 
-TEST_F(SkinCarouselTest, ItemsShowDisplayCopiesOfTheirFigures) {
+TEST_F(ItemCarouselTest, ItemsShowDisplayCopiesOfTheirFigures) {
   // Only the template's look came over: no controller was made for the ring.
   EXPECT_EQ(Controller::made, 0);
   for (int i = 0; i < kItems; ++i) {
@@ -324,7 +325,7 @@ TEST_F(SkinCarouselTest, ItemsShowDisplayCopiesOfTheirFigures) {
   }
 }
 
-TEST_F(SkinCarouselTest, FrontItemTurnsSlowlyAndOthersFaceOut) {
+TEST_F(ItemCarouselTest, FrontItemTurnsSlowlyAndOthersFaceOut) {
   OpenFully();
   auto yaw = [this](int i) { return Item(i)->FindChild("Stand")->LocalEulerAngles().y; };
   const float before = yaw(0);
@@ -337,7 +338,7 @@ TEST_F(SkinCarouselTest, FrontItemTurnsSlowlyAndOthersFaceOut) {
   EXPECT_GT(yaw(1), 1.0f);
 }
 
-TEST_F(SkinCarouselTest, RootSurvivesASceneLoadUntilRemoved) {
+TEST_F(ItemCarouselTest, RootSurvivesASceneLoadUntilRemoved) {
   OpenFully();
   Carousel().Next();
   harness_->Step(30);
@@ -365,13 +366,13 @@ TEST_F(SkinCarouselTest, RootSurvivesASceneLoadUntilRemoved) {
   EXPECT_EQ(Scene().Resolve(item), nullptr);
   // The shop scene again brings a fresh carousel.
   ASSERT_TRUE(Scene().LoadNow(0));
-  SkinCarousel* fresh = harness_->Get<SkinCarousel>("Shop");
+  ItemCarousel* fresh = harness_->Get<ItemCarousel>("Shop");
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->current, 0);
   EXPECT_FALSE(fresh->open);
 }
 
-TEST(SkinCarouselLoad, BadFieldsRefuseTheTemplate) {
+TEST(ItemCarouselLoad, BadFieldsRefuseTheTemplate) {
   struct Case {
     const char* json;
     const char* field;
@@ -380,6 +381,8 @@ TEST(SkinCarouselLoad, BadFieldsRefuseTheTemplate) {
       {R"({"items": 3})", "items"},
       {R"({"items": [ 1 ]})", "items"},
       {R"({"items": [ { "value": "cheap" } ]})", "items"},
+      {R"({"items": [ { "level": 1.5 } ]})", "level"},
+      {R"({"items": [ { "level": "high" } ]})", "level"},
       {R"({"distance": 0})", "distance"},
       {R"({"itemScale": -1})", "itemScale"},
       {R"({"openTime": -0.1})", "openTime"},
@@ -387,20 +390,35 @@ TEST(SkinCarouselLoad, BadFieldsRefuseTheTemplate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     const nlohmann::json j = nlohmann::json::parse(c.json);
-    engine::Fields fields(j, "SkinCarousel");
-    SkinCarousel carousel;
+    engine::Fields fields(j, "ItemCarousel");
+    ItemCarousel carousel;
     carousel.Load(fields);
     ASSERT_FALSE(fields.Ok());
     EXPECT_NE(fields.Errors().front().find(c.field), std::string::npos) << fields.Errors().front();
   }
 }
 
-TEST(SkinCarouselCode, ItemsFilledInCodeAndAMissingFigure) {
+TEST(ItemCarouselLoad, OtherWholeNumbersAreTheApplicationsOwn) {
+  const nlohmann::json j = nlohmann::json::parse(
+      R"({"items": [ { "value": 30, "locked": true, "level": 2, "kind": -1 }, { "template": "Prefab/X" } ]})");
+  engine::Fields fields(j, "ItemCarousel");
+  ItemCarousel carousel;
+  carousel.Load(fields);
+  ASSERT_TRUE(fields.Ok()) << fields.Errors().front();
+  ASSERT_EQ(carousel.items.size(), 2u);
+  EXPECT_EQ(carousel.items[0].value, 30);
+  EXPECT_EQ(carousel.items[0].numbers, (std::map<std::string, int>{{"level", 2}, {"kind", -1}}));
+  EXPECT_EQ(carousel.items[0].Number("kind"), -1);
+  EXPECT_EQ(carousel.items[1].Number("level", 7), 7) << "a missing number falls back";
+  EXPECT_TRUE(carousel.items[1].numbers.empty());
+}
+
+TEST(ItemCarouselCode, ItemsFilledInCodeAndAMissingFigure) {
   engine::Harness::Options options;
   options.loadScene = false;
   engine::Harness h(options);
   Object& root = h.GetScene().CreateObject("Shop");
-  SkinCarousel& carousel = root.AddComponent<SkinCarousel>();
+  ItemCarousel& carousel = root.AddComponent<ItemCarousel>();
   carousel.items.resize(3);
   carousel.items[1].locked = true;
   carousel.items[2].figureTemplate = "Prefab/NoSuchFigure";  // logged; the place stays empty

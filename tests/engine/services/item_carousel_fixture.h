@@ -17,14 +17,14 @@
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene.h"
-#include "engine/services/skin_carousel.h"
+#include "engine/services/item_carousel.h"
 #include "engine/testing/harness.h"
 
 namespace carousel_test {
 
 using engine::Object;
 using engine::ObjectHandle;
-using engine::SkinCarousel;
+using engine::ItemCarousel;
 
 constexpr int kItems = 5;  // 72 degrees apart
 constexpr float kStep = 360.0f / kItems;
@@ -66,14 +66,14 @@ inline const char* kBase = R"({ "name": "Base", "components": [ { "type": "Contr
 inline const char* kShop = R"({ "objects": [
   { "name": "Main Camera", "position": [0, 2, -10],
     "components": [ { "type": "Camera", "main": true, "fieldOfView": 50 } ] },
-  { "name": "Shop", "components": [ { "type": "SkinCarousel", "template": "Prefab/Figures", "childPrefix": "Look",
+  { "name": "Shop", "components": [ { "type": "ItemCarousel", "template": "Prefab/Figures", "childPrefix": "Look",
       "items": [ { "value": 0 }, { "value": 100, "locked": true }, { "value": 200, "locked": true },
                  { "value": 300 }, { "value": 400, "locked": true } ] } ] },
   { "name": "Canvas", "components": [ { "type": "Canvas" } ],
     "children": [ { "name": "Button_Next",
       "components": [ { "type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
                         "size": [200, 200] },
-                      { "type": "Button", "target": "/Shop", "component": "SkinCarousel", "operation": "Next" } ] } ] }
+                      { "type": "Button", "target": "/Shop", "component": "ItemCarousel", "operation": "Next" } ] } ] }
 ] })";
 
 // The next level: another camera, somewhere else.
@@ -82,7 +82,7 @@ inline const char* kLevel = R"({ "objects": [
     "components": [ { "type": "Camera", "main": true } ] },
   { "name": "Level" } ] })";
 
-class SkinCarouselTest : public ::testing::Test {
+class ItemCarouselTest : public ::testing::Test {
  public:  // the case tables' actions reach in through a reference
   void SetUp() override {
     engine::Registry().Register<Controller>("Controller");
@@ -98,7 +98,7 @@ class SkinCarouselTest : public ::testing::Test {
     options.resourceDir = root_;
     harness_ = std::make_unique<engine::Harness>(options);
     ASSERT_TRUE(harness_->Ok()) << harness_->InitError();
-    carousel_ = harness_->Get<SkinCarousel>("Shop");
+    carousel_ = harness_->Get<ItemCarousel>("Shop");
     ASSERT_NE(carousel_, nullptr);
     carousel_->onFocus = [this](int n) { focus_.push_back(n); };
     carousel_->onUnlock = [this](int n) { unlocks_.push_back(n); };
@@ -116,7 +116,7 @@ class SkinCarouselTest : public ::testing::Test {
   }
 
   engine::Scene& Scene() { return harness_->GetScene(); }
-  SkinCarousel& Carousel() { return *carousel_; }
+  ItemCarousel& Carousel() { return *carousel_; }
   Object* Ring() { return Scene().Resolve(Carousel().RingObject()); }
   Object* Item(int i) { return Scene().Resolve(Carousel().items[i].object); }
   engine::Camera& Camera() { return *engine::Camera::Main(Scene()); }
@@ -164,7 +164,7 @@ class SkinCarouselTest : public ::testing::Test {
 
   std::string root_;
   std::unique_ptr<engine::Harness> harness_;
-  SkinCarousel* carousel_ = nullptr;
+  ItemCarousel* carousel_ = nullptr;
   std::vector<int> focus_, unlocks_, choices_;
   std::vector<ObjectHandle> clicks_;
 };

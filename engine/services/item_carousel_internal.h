@@ -1,9 +1,9 @@
-// Small helpers shared by the skin carousel's two source files.
+// Small helpers shared by the item carousel's two source files.
 #pragma once
 
 #include <cmath>
 
-namespace engine::skin_carousel_internal {
+namespace engine::item_carousel_internal {
 
 // An angle in degrees wrapped into (-180, 180].
 inline float Wrap180(float degrees) {
@@ -13,4 +13,4 @@ inline float Wrap180(float degrees) {
   return d;
 }
 
-}  // namespace engine::skin_carousel_internal
+}  // namespace engine::item_carousel_internal

@@ -1,8 +1,8 @@
-// SkinCarousel: the item list, the reports, the pointer and the ring's motion.
+// ItemCarousel: the item list, the reports, the pointer and the ring's motion.
 // Building the figures, their looks and the placement in front of the camera
-// are in skin_carousel_view.cpp.
-#include "engine/services/skin_carousel.h"
-#include "engine/services/skin_carousel_internal.h"
+// are in item_carousel_view.cpp.
+#include "engine/services/item_carousel.h"
+#include "engine/services/item_carousel_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ namespace engine {
 
 namespace {
 
-using skin_carousel_internal::Wrap180;
+using item_carousel_internal::Wrap180;
 
 // A press turns into a drag after moving this far (screen widths).
 constexpr float kDragThreshold = 0.02f;
@@ -49,18 +49,18 @@ float MoveTowardsZero(float value, float maxStep) {
 
 }  // namespace
 
-const SkinItem* SkinCarousel::CurrentItem() const {
+const CarouselItem* ItemCarousel::CurrentItem() const {
   if (current < 0 || current >= static_cast<int>(items.size())) return nullptr;
   return &items[current];
 }
 
-void SkinCarousel::SetLocked(int index, bool locked) {
+void ItemCarousel::SetLocked(int index, bool locked) {
   if (index < 0 || index >= static_cast<int>(items.size())) return;
   items[index].locked = locked;
   ApplyLook(index);
 }
 
-void SkinCarousel::Toggle() {
+void ItemCarousel::Toggle() {
   open = !open;
   Wake();
   if (!open) {
@@ -84,13 +84,13 @@ void SkinCarousel::Toggle() {
   Focus(current);
 }
 
-void SkinCarousel::SelectCurrent() {
-  const SkinItem* item = CurrentItem();
+void ItemCarousel::SelectCurrent() {
+  const CarouselItem* item = CurrentItem();
   if (!item || item->locked) return;
   if (onChoice) onChoice(current);
 }
 
-void SkinCarousel::Purchase(int index) {
+void ItemCarousel::Purchase(int index) {
   if (index < 0 || index >= static_cast<int>(items.size())) return;
   items[index].locked = false;
   ApplyLook(index);
@@ -101,20 +101,20 @@ void SkinCarousel::Purchase(int index) {
   if (onUnlock) onUnlock(index);
 }
 
-void SkinCarousel::ClickItem(ObjectHandle object) {
+void ItemCarousel::ClickItem(ObjectHandle object) {
   if (onItemClicked) onItemClicked(object);
 }
 
-void SkinCarousel::Next() {
+void ItemCarousel::Next() {
   if (!items.empty()) BringToFront((current + 1) % static_cast<int>(items.size()));
 }
 
-void SkinCarousel::Previous() {
+void ItemCarousel::Previous() {
   const int n = static_cast<int>(items.size());
   if (n > 0) BringToFront((current + n - 1) % n);
 }
 
-void SkinCarousel::BringToFront(int index) {
+void ItemCarousel::BringToFront(int index) {
   const int n = static_cast<int>(items.size());
   if (index < 0 || index >= n) return;
   press_ = Press{};  // a button press ends a drag
@@ -125,26 +125,26 @@ void SkinCarousel::BringToFront(int index) {
   if (index != current) Focus(index);
 }
 
-bool SkinCarousel::Animating() const {
+bool ItemCarousel::Animating() const {
   if (open ? openAmount_ < 1.0f : openAmount_ > 0.0f) return true;
   return turn_.active || press_.active;
 }
 
-float SkinCarousel::Step() const { return items.empty() ? 360.0f : 360.0f / static_cast<float>(items.size()); }
+float ItemCarousel::Step() const { return items.empty() ? 360.0f : 360.0f / static_cast<float>(items.size()); }
 
-int SkinCarousel::IndexAt(float angle) const {
+int ItemCarousel::IndexAt(float angle) const {
   const int n = static_cast<int>(items.size());
   if (n == 0) return 0;
   const int k = static_cast<int>(std::lround(angle / Step()));
   return ((k % n) + n) % n;
 }
 
-void SkinCarousel::Focus(int index) {
+void ItemCarousel::Focus(int index) {
   current = index;
   if (onFocus) onFocus(index);
 }
 
-void SkinCarousel::TurnTo(float targetAngle) {
+void ItemCarousel::TurnTo(float targetAngle) {
   if (!open && openAmount_ <= 0.0f) {
     // Hidden: nothing to watch, set the ring at once.
     angle_ = targetAngle;
@@ -156,9 +156,9 @@ void SkinCarousel::TurnTo(float targetAngle) {
   Wake();
 }
 
-void SkinCarousel::Wake() { SetEnabled(true); }
+void ItemCarousel::Wake() { SetEnabled(true); }
 
-void SkinCarousel::Update() {
+void ItemCarousel::Update() {
   const float dt = GetScene().DeltaTime();
   if (open) HandlePointer(dt);
   StepMotion(dt);
@@ -173,7 +173,7 @@ void SkinCarousel::Update() {
   }
 }
 
-void SkinCarousel::StepMotion(float dt) {
+void ItemCarousel::StepMotion(float dt) {
   // Enter / exit, linear in time; the pose eases it (WritePose).
   const float rate = openTime > 0.0f ? dt / openTime : 1.0f;
   openAmount_ = open ? std::min(1.0f, openAmount_ + rate) : std::max(0.0f, openAmount_ - rate);
@@ -206,12 +206,12 @@ void SkinCarousel::StepMotion(float dt) {
   }
 }
 
-float SkinCarousel::UnlockHop(const ItemView& view) {
+float ItemCarousel::UnlockHop(const ItemView& view) {
   if (view.pulse < 0.0f) return 0.0f;
   return std::sin(3.14159265f * view.pulse / kUnlockHopTime);
 }
 
-void SkinCarousel::HandlePointer(float dt) {
+void ItemCarousel::HandlePointer(float dt) {
   Scene& scene = GetScene();
   if (!scene.HasInput() || items.empty()) return;
   const Input& in = scene.GetInput();
@@ -251,7 +251,7 @@ void SkinCarousel::HandlePointer(float dt) {
   if (in.GetPointerUp() || !in.GetPointer()) Release(p);
 }
 
-void SkinCarousel::Release(const glm::vec2& pixel) {
+void ItemCarousel::Release(const glm::vec2& pixel) {
   const Press press = press_;
   press_ = Press{};
   if (press.dragging) {
@@ -275,7 +275,7 @@ void SkinCarousel::Release(const glm::vec2& pixel) {
   }
 }
 
-Coroutine SkinCarousel::CoroutineFollowCamera() {
+Coroutine ItemCarousel::CoroutineFollowCamera() {
   // After the frame's updates, with the other sequences: the camera's own
   // scripted moves run there, and the ring must sit where the camera ends up.
   for (;;) {
@@ -285,11 +285,11 @@ Coroutine SkinCarousel::CoroutineFollowCamera() {
   }
 }
 
-void SkinCarousel::Awake() {
+void ItemCarousel::Awake() {
   Rebuild();
   if (keepOnLoad) {
     if (GetObject().Parent()) {
-      LOG_WARN("%s: a skin carousel below a root object does not survive scene loads", GetObject().Path().c_str());
+      LOG_WARN("%s: an item carousel below a root object does not survive scene loads", GetObject().Path().c_str());
     } else {
       GetObject().SetKeepOnLoad(true);
     }
@@ -298,7 +298,7 @@ void SkinCarousel::Awake() {
   SetEnabled(false);
 }
 
-void SkinCarousel::Load(Fields& fields) {
+void ItemCarousel::Load(Fields& fields) {
   fields.Get("template", figureTemplate);
   fields.Get("childPrefix", childPrefix);
   fields.Get("idleState", idleState);
@@ -326,7 +326,7 @@ void SkinCarousel::Load(Fields& fields) {
     fields.Fail("items", "expected a list of items");
     return;
   }
-  items.assign(list->size(), SkinItem{});
+  items.assign(list->size(), CarouselItem{});
   for (size_t i = 0; i < list->size(); ++i) {
     const nlohmann::json& j = (*list)[i];
     if (!j.is_object()) {
@@ -336,10 +336,15 @@ void SkinCarousel::Load(Fields& fields) {
     Fields item(j, "item " + std::to_string(i));
     item.Get("value", items[i].value);
     item.Get("locked", items[i].locked);
-    item.Get("speedLevel", items[i].speedLevel);
-    item.Get("abilityLevel", items[i].abilityLevel);
-    item.Get("abilityType", items[i].abilityType);
     item.Get("template", items[i].figureTemplate);
+    for (const auto& [key, v] : j.items()) {
+      if (key == "value" || key == "locked" || key == "template" || key == "child") continue;
+      if (v.is_number_integer()) {
+        item.Get(key, items[i].numbers[key]);
+      } else {
+        item.Fail(key, "expected a whole number");
+      }
+    }
     item.Get("child", items[i].figureChild);
     for (const std::string& e : item.Errors()) fields.Fail("items", e);
   }
