@@ -7,8 +7,11 @@
 // depth clear. Renderers and particles that share a mesh shape are drawn
 // with one instanced call per pass (opaque, blended). Each view draws only
 // the instances its frustum can hold, and the shadow map only the casters
-// inside its box (frustum.h): the picture is the same as with everything
-// drawn, which SetShortcuts(false) does for comparison. See camera.h,
+// inside its box (frustum.h); meshes are indexed, so a vertex shared by
+// triangles is shaded once; and the sky is painted after the opaque world,
+// only where nothing covers it. The picture is the same as when everything
+// is drawn the plain way, which SetShortcuts(false) does for comparison.
+// See camera.h,
 // directional_light.h, mesh_renderer.h and particle_emitter.h for what the
 // scene controls.
 //
@@ -54,8 +57,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Builds the shaders, meshes and shadow map. False with `error` set (and
-  // logged) when the driver refuses them.
+  // Builds the shaders and meshes (the shadow map waits for the first frame
+  // with shadows). False with `error` set (and logged) when the driver
+  // refuses them.
   bool Init(std::string* error);
   // Draws the scene into the bound framebuffer, `size` pixels whose
   // bottom-left corner is at `origin` (GL pixels: a letterboxed play area).
