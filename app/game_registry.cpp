@@ -118,7 +118,7 @@ void AddGameOptions(engine::CommandLine& cl, GameSettings& settings) {
   });
   cl.AddOption("network", "MODE", "network reachability: auto (the interfaces), online or offline",
                [&settings](const std::string& v) { return ParseNetworkMode(v, settings.network); });
-  AddServiceConfigOptions(cl);
+  AddServiceConfigOptions(cl, settings.services);
 }
 
 namespace {
@@ -182,6 +182,7 @@ class RunRecorder : public GameObserver {
 
 void AttachGame(engine::Engine& engine, const GameSettings& settings) {
   SetNetworkMode(engine.GetScene(), settings.network);
+  SetConfig(engine.GetScene(), settings.services);
 
   if (settings.stage > 0) {
     // Written before the director's first frame reads the saved progress.

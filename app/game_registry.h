@@ -5,6 +5,7 @@
 
 #include "engine/app/engine.h"
 #include "services/network_reachability.h"
+#include "services/service_config.h"
 
 namespace engine {
 class CommandLine;
@@ -20,6 +21,7 @@ struct GameSettings {
   AutoplayMode autoplay = AutoplayMode::Off;   // --autoplay, --autoplay=hold
   int stage = 0;                               // --stage N: stored before the first title; 0 none
   NetworkMode network = NetworkMode::Auto;     // --network auto|online|offline
+  ServiceConfig services;                      // --ad-*-unit, --privacy-policy-url, --more-games-url
 };
 
 // Who the game is to the engine: its name (the data folder, STILLSTEP_GL), the
@@ -31,7 +33,7 @@ void RegisterGameComponents();
 // Declares the game's own command-line options.
 void AddGameOptions(engine::CommandLine& cl, GameSettings& settings);
 // Hooks the game into an engine, before Init or before its first frame: the
-// network mode, the stage choice, the debug panel (with debug), the run
+// network mode, the service configuration, the stage choice, the debug panel (with debug), the run
 // report section and the autoplayer.
 void AttachGame(engine::Engine& engine, const GameSettings& settings);
 

@@ -77,8 +77,10 @@ void GameMain::PushHapticButton() {
 // The two web links hand their configured pages to the browser and do
 // nothing else: no check of the network, no message.
 void GameMain::PushPrivacyPolicyButton() {
-  engine::EnsureDeviceServices(GetScene()).Urls().Open(Config().privacyPolicyUrl);
+  engine::EnsureDeviceServices(GetScene()).Urls().Open(Config(GetScene()).privacyPolicyUrl);
 }
-void GameMain::PushMoreGameButton() { engine::EnsureDeviceServices(GetScene()).Urls().Open(Config().moreGamesUrl); }
+void GameMain::PushMoreGameButton() {
+  engine::EnsureDeviceServices(GetScene()).Urls().Open(Config(GetScene()).moreGamesUrl);
+}
 
 }  // namespace game

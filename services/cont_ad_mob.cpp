@@ -39,8 +39,8 @@ void ContAdMob::RequestBanner() {
   ++bannerRequests;
   engine::AdService& ads = Ads();
   if (!bannerView.IsNull()) ads.Destroy(bannerView);
-  bannerView = ads.CreateBannerView(Config().bannerUnitId, engine::kStandardBanner, engine::AdPosition::Bottom,
-                                    GetObject().Handle());
+  bannerView = ads.CreateBannerView(Config(GetScene()).bannerUnitId, engine::kStandardBanner,
+                                    engine::AdPosition::Bottom, GetObject().Handle());
   Attach(bannerView, AdEvent::Loaded, &ContAdMob::HandleAdLoaded);
   Attach(bannerView, AdEvent::FailedToLoad, &ContAdMob::HandleAdFailedToLoad);
   Attach(bannerView, AdEvent::Opening, &ContAdMob::HandleAdOpened);
@@ -52,7 +52,7 @@ void ContAdMob::RequestBanner() {
 void ContAdMob::RequestInterstitial() {
   engine::AdService& ads = Ads();
   if (!interstitial.IsNull()) ads.Destroy(interstitial);
-  interstitial = ads.CreateInterstitialAd(Config().interstitialUnitId, GetObject().Handle());
+  interstitial = ads.CreateInterstitialAd(Config(GetScene()).interstitialUnitId, GetObject().Handle());
   Attach(interstitial, AdEvent::Loaded, &ContAdMob::HandleInterstitialLoaded);
   Attach(interstitial, AdEvent::FailedToLoad, &ContAdMob::HandleInterstitialFailedToLoad);
   Attach(interstitial, AdEvent::Opening, &ContAdMob::HandleInterstitialOpened);
@@ -64,7 +64,8 @@ void ContAdMob::RequestInterstitial() {
 void ContAdMob::CreateAndLoadRewardedAd() {
   engine::AdService& ads = Ads();
   // The previous one is dropped, not destroyed; it goes with this object.
-  rewardedAd = ads.CreateRewardedAd(Config().rewardedUnitId, GetObject().Handle(), engine::AdReward{"coins", 10});
+  rewardedAd =
+      ads.CreateRewardedAd(Config(GetScene()).rewardedUnitId, GetObject().Handle(), engine::AdReward{"coins", 10});
   Attach(rewardedAd, AdEvent::Loaded, &ContAdMob::HandleRewardedAdLoaded);
   Attach(rewardedAd, AdEvent::FailedToLoad, &ContAdMob::HandleRewardedAdFailedToLoad);
   Attach(rewardedAd, AdEvent::Opening, &ContAdMob::HandleRewardedAdOpening);

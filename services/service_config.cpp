@@ -1,28 +1,48 @@
 #include "services/service_config.h"
 
+#include <memory>
+
 #include "engine/core/command_line.h"
+#include "engine/scene/scene.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/url_opener.h"
 
 namespace game {
 
-ServiceConfig& Config() {
-  static ServiceConfig config;
-  return config;
+namespace {
+
+// Holds a scene's configuration; no per-frame work.
+class ConfigHolder : public engine::SceneSystem {
+ public:
+  ServiceConfig config;
+};
+
+}  // namespace
+
+const ServiceConfig& Config(const engine::Scene& scene) {
+  static const ServiceConfig kDefaults;
+  const ConfigHolder* holder = scene.GetSystem<ConfigHolder>();
+  return holder ? holder->config : kDefaults;
 }
 
-void AddServiceConfigOptions(engine::CommandLine& cl) {
-  auto unit = [](std::string ServiceConfig::*field) {
-    return [field](const std::string& v) {
+void SetConfig(engine::Scene& scene, const ServiceConfig& config) {
+  ConfigHolder* holder = scene.GetSystem<ConfigHolder>();
+  if (!holder) holder = &static_cast<ConfigHolder&>(scene.AddSystem(std::make_unique<ConfigHolder>()));
+  holder->config = config;
+}
+
+void AddServiceConfigOptions(engine::CommandLine& cl, ServiceConfig& config) {
+  auto unit = [&config](std::string ServiceConfig::*field) {
+    return [&config, field](const std::string& v) {
       if (!engine::IsValidAdUnitId(v)) return false;
-      Config().*field = v;
+      config.*field = v;
       return true;
     };
   };
-  auto url = [](std::string ServiceConfig::*field) {
-    return [field](const std::string& v) {
+  auto url = [&config](std::string ServiceConfig::*field) {
+    return [&config, field](const std::string& v) {
       if (!engine::IsOpenableUrl(v)) return false;
-      Config().*field = v;
+      config.*field = v;
       return true;
     };
   };

@@ -4,7 +4,9 @@
 // identifier each for the banner, the interstitial and the rewarded
 // advertisement (of the form the advertising service issues), and the two
 // web addresses the title's link buttons open. Each has a built-in default
-// and a command-line option; there is no configuration file.
+// and a command-line option; there is no configuration file. The values are
+// the running game's own (AttachGame installs them in its engine's scene),
+// so two games in one process never see each other's.
 //
 // Not here: the advertising policy (director/), the services (engine/services/).
 #pragma once
@@ -13,6 +15,7 @@
 
 namespace engine {
 class CommandLine;
+class Scene;
 }
 
 namespace game {
@@ -27,10 +30,14 @@ struct ServiceConfig {
   std::string moreGamesUrl = "https://play.google.com/store/apps/developer?id=Quillmarsh";
 };
 
-// The values in force (process-wide; options change them before start).
-ServiceConfig& Config();
+// The values of the game running in `scene`: those installed with
+// SetConfig, else the defaults. The reference lives as long as the scene.
+const ServiceConfig& Config(const engine::Scene& scene);
+// Installs `config` as the scene's (AttachGame does, before the first frame).
+void SetConfig(engine::Scene& scene, const ServiceConfig& config);
 // Declares --ad-banner-unit, --ad-interstitial-unit, --ad-rewarded-unit,
-// --privacy-policy-url and --more-games-url. Bad values are refused.
-void AddServiceConfigOptions(engine::CommandLine& cl);
+// --privacy-policy-url and --more-games-url, writing into `config` (which
+// must outlive `cl`). Bad values are refused and change nothing.
+void AddServiceConfigOptions(engine::CommandLine& cl, ServiceConfig& config);
 
 }  // namespace game

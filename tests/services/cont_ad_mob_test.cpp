@@ -70,8 +70,8 @@ TEST_F(ContAdMobTest, InitialisesOnceTheDeviceHasNetwork) {
   EXPECT_TRUE(Service().Initialized());
   EXPECT_TRUE(Service().IsLoaded(ads_->rewardedAd));
   EXPECT_TRUE(Service().IsLoaded(ads_->interstitial));
-  EXPECT_EQ(Service().UnitIdOf(ads_->rewardedAd), Config().rewardedUnitId);
-  EXPECT_EQ(Service().UnitIdOf(ads_->interstitial), Config().interstitialUnitId);
+  EXPECT_EQ(Service().UnitIdOf(ads_->rewardedAd), Config(h_->GetScene()).rewardedUnitId);
+  EXPECT_EQ(Service().UnitIdOf(ads_->interstitial), Config(h_->GetScene()).interstitialUnitId);
   EXPECT_TRUE(log_.EndsWith("HandleRewardedAdLoaded event received"));
   EXPECT_TRUE(log_.EndsWith("HandleInterstitialLoaded event received"));
 }
@@ -121,7 +121,7 @@ TEST_F(ContAdMobTest, RequestBannerReplacesTheBanner) {
   EXPECT_FALSE(Service().Exists(first));
   EXPECT_EQ(Service().LiveCount(AdFormat::Banner), 1);
   EXPECT_EQ(Service().BannersShown(), 1);
-  EXPECT_EQ(Service().UnitIdOf(ads_->bannerView), Config().bannerUnitId);
+  EXPECT_EQ(Service().UnitIdOf(ads_->bannerView), Config(h_->GetScene()).bannerUnitId);
   EXPECT_EQ(ads_->bannerRequests, 2);
 }
 

@@ -216,7 +216,8 @@ TEST(DirectorLinks, ButtonsOpenTheirConfiguredPages) {
     EXPECT_EQ(game.Director().status, GAME_STATUS::IS_TITLE) << "nothing else happens";
     EXPECT_EQ(Devices(game).Urls().Opened(), opened);
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{Config().privacyPolicyUrl, Config().moreGamesUrl}));
+  const ServiceConfig defaults;
+  EXPECT_EQ(opened, (std::vector<std::string>{defaults.privacyPolicyUrl, defaults.moreGamesUrl}));
 }
 
 TEST(DirectorFade, RestartFadesOutReloadsAndFadesInFromBlack) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_registry.h"
 #include "engine/core/command_line.h"
 #include "engine/scene/object.h"
 #include "engine/services/device_services.h"
@@ -206,11 +207,11 @@ TEST(ConditionalHideAttribute, ConstructorsSetTheirFieldsOnly) {
 }
 
 TEST(ServiceConfig, OptionsReplaceTheDefaults) {
-  const ServiceConfig saved = Config();
   const ServiceConfig defaults;
   EXPECT_NE(defaults.moreGamesUrl.find("/store/apps/developer?id="), std::string::npos);
+  ServiceConfig config;
   engine::CommandLine cl;
-  AddServiceConfigOptions(cl);
+  AddServiceConfigOptions(cl, config);
   const char* good[] = {"stillstep",
                         "--ad-banner-unit=ca-app-pub-1234567890123456/0000000011",
                         "--ad-interstitial-unit", "ca-app-pub-1234567890123456/0000000012",
@@ -219,18 +220,36 @@ TEST(ServiceConfig, OptionsReplaceTheDefaults) {
                         "--more-games-url", "https://example.com/store/apps/developer?id=Someone"};
   std::string error;
   ASSERT_TRUE(cl.Parse(8, good, &error)) << error;
-  EXPECT_EQ(Config().bannerUnitId, "ca-app-pub-1234567890123456/0000000011");
-  EXPECT_EQ(Config().interstitialUnitId, "ca-app-pub-1234567890123456/0000000012");
-  EXPECT_EQ(Config().rewardedUnitId, "ca-app-pub-1234567890123456/0000000013");
-  EXPECT_EQ(Config().privacyPolicyUrl, "https://example.com/privacy");
-  EXPECT_EQ(Config().moreGamesUrl, "https://example.com/store/apps/developer?id=Someone");
+  EXPECT_EQ(config.bannerUnitId, "ca-app-pub-1234567890123456/0000000011");
+  EXPECT_EQ(config.interstitialUnitId, "ca-app-pub-1234567890123456/0000000012");
+  EXPECT_EQ(config.rewardedUnitId, "ca-app-pub-1234567890123456/0000000013");
+  EXPECT_EQ(config.privacyPolicyUrl, "https://example.com/privacy");
+  EXPECT_EQ(config.moreGamesUrl, "https://example.com/store/apps/developer?id=Someone");
   for (const char* bad : {"--ad-banner-unit=banner", "--privacy-policy-url=file:///etc/passwd",
                           "--more-games-url=market://details"}) {
     const char* args[] = {"stillstep", bad};
     EXPECT_FALSE(cl.Parse(2, args, &error)) << bad;
   }
-  EXPECT_EQ(Config().bannerUnitId, "ca-app-pub-1234567890123456/0000000011") << "a refused value changes nothing";
-  Config() = saved;
+  EXPECT_EQ(config.bannerUnitId, "ca-app-pub-1234567890123456/0000000011") << "a refused value changes nothing";
+}
+
+TEST(ServiceConfig, EachGameUsesItsOwn) {
+  // Two games side by side, one given options: its links and ad units are its own.
+  GameSettings settings;
+  engine::CommandLine cl;
+  AddGameOptions(cl, settings);
+  const char* argv[] = {"stillstep", "--privacy-policy-url=https://example.com/mine",
+                        "--ad-rewarded-unit=ca-app-pub-1234567890123456/0000000099"};
+  std::string error;
+  ASSERT_TRUE(cl.Parse(3, argv, &error)) << error;
+  engine::Harness a(Bare());
+  engine::Harness b(Bare());
+  AttachGame(a.GetEngine(), settings);
+  AttachGame(b.GetEngine(), GameSettings{});
+  EXPECT_EQ(Config(a.GetScene()).privacyPolicyUrl, "https://example.com/mine");
+  EXPECT_EQ(Config(a.GetScene()).rewardedUnitId, "ca-app-pub-1234567890123456/0000000099");
+  EXPECT_EQ(Config(b.GetScene()).privacyPolicyUrl, ServiceConfig{}.privacyPolicyUrl);
+  EXPECT_EQ(Config(b.GetScene()).rewardedUnitId, ServiceConfig{}.rewardedUnitId);
 }
 
 }  // namespace
