@@ -13,35 +13,23 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/game_registry.h"
+#include "bench/stage_driver.h"
 #include "director/game_main.h"
 #include "engine/app/engine.h"
 #include "engine/app/window_frontend.h"
-#include "engine/testing/harness.h"
-#include "engine/ui/ui_system.h"
 
 namespace {
 
-game::GameMain* Director(engine::Harness& h) {
-  engine::Object* cb = h.Find("GameCb");
-  return cb ? cb->GetComponent<game::GameMain>() : nullptr;
-}
-
 void BM_Stage30DrawnFrame(benchmark::State& state) {
-  game::RegisterGameComponents();
-  engine::Harness::Options options;
   // Another content folder to compare against (for example the content of an
   // earlier commit): STILLSTEP_BENCH_RESOURCES=DIR.
-  if (const char* dir = std::getenv("STILLSTEP_BENCH_RESOURCES")) options.resourceDir = dir;
-  engine::Harness h(options);
+  const char* dir = std::getenv("STILLSTEP_BENCH_RESOURCES");
+  bench::StageDriver driver(30, dir ? dir : "");
+  engine::Harness& h = driver.h;
   if (!h.Ok()) {
     state.SkipWithError(h.InitError().c_str());
     return;
   }
-  game::GameSettings settings;
-  settings.stage = 30;
-  settings.network = game::NetworkMode::Online;
-  game::AttachGame(h.GetEngine(), settings);
   engine::WindowFrontend frontend;
   engine::EngineSettings window;
   window.width = 540;
@@ -54,51 +42,22 @@ void BM_Stage30DrawnFrame(benchmark::State& state) {
   frontend.SetVsync(false);
   const bool slowed = state.range(0) != 0;
 
-  auto inMain = [&h] {
-    const game::GameMain* d = Director(h);
-    return d && d->status == game::GAME_STATUS::IS_GAME_MAIN;
-  };
-  // Untimed and undrawn: taps whatever button is offered, otherwise holds.
-  bool holding = false;
-  auto playUntilMain = [&](int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (inMain() && holding) return true;
-      glm::vec2 centre;
-      bool tapped = false;
-      for (const char* name : {"Button_Start", "Button_Next", "Button_NoThanks"}) {
-        if (!tapped && engine::ButtonClickable(h.GetScene(), name) &&
-            engine::FindButtonCenter(h.GetScene(), name, centre)) {
-          h.MovePointer(centre.x, centre.y);
-          h.Tap();
-          holding = false;
-          tapped = true;
-        }
-      }
-      if (!tapped && !holding) {
-        h.MovePointer(270, 400);
-        h.PointerDown();
-        holding = true;
-      }
-      h.Step();
-    }
-    return false;
-  };
-  if (!playUntilMain(3000)) {
+  if (!driver.PlayUntilMain(3000)) {
     state.SkipWithError("stage 30 never reached its main state");
     return;
   }
   long long timedFrames = 0;
   for (auto _ : state) {
-    if (!inMain()) {
+    if (!driver.InMain()) {
       state.PauseTiming();
-      const bool back = playUntilMain(6000);
+      const bool back = driver.PlayUntilMain(6000);
       state.ResumeTiming();
       if (!back) {
         state.SkipWithError("lost the main state");
         break;
       }
     }
-    if (slowed) Director(h)->abilityTime = 100.0f;
+    if (slowed) h.Find("GameCb")->GetComponent<game::GameMain>()->abilityTime = 100.0f;
     h.Step();
     frontend.Draw(h.GetScene());
     frontend.Finish();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,8 +22,9 @@ namespace bench {
 
 class StageDriver {
  public:
-  // The game at `stage` on a fresh data folder.
-  explicit StageDriver(int stage) {
+  // The game at `stage` on a fresh data folder, with the content of
+  // `resourceDir` (empty: the game's own).
+  explicit StageDriver(int stage, const std::string& resourceDir = {}) : h(HarnessOptions(resourceDir)) {
     if (!registered_ || !h.Ok()) return;
     game::GameSettings settings;
     settings.stage = stage;
@@ -63,15 +65,18 @@ class StageDriver {
   }
 
  private:
+  static engine::Harness::Options HarnessOptions(const std::string& resourceDir) {
+    engine::Harness::Options o;
+    o.app = game::GameApp();  // the game's screen and save file
+    o.resourceDir = resourceDir;
+    return o;
+  }
+
   // Before the harness: its first scene needs the game's components.
   bool registered_ = (game::RegisterGameComponents(), true);
 
  public:
-  engine::Harness h{[] {
-    engine::Harness::Options o;
-    o.app = game::GameApp();  // the game's screen and save file
-    return o;
-  }()};
+  engine::Harness h;
 
  private:
   bool holding_ = false;

@@ -1,6 +1,7 @@
 #include "camera/cont_occluder_fade.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/mesh_renderer.h"
@@ -48,7 +49,38 @@ bool ContOccluderFade::Blocks(const engine::MeshRenderer& r, const glm::vec3& a,
     t1 = std::min(t1, tb);
     if (t0 > t1) return false;
   }
-  return true;
+  // Round shapes: within their box, how near the segment comes to the
+  // surface, so a line past a ball's side or through a ring's hole is clear.
+  auto nearest = [&](const glm::vec3& axes) {  // least squared distance from the centre over the masked axes
+    const glm::vec3 pm = p * axes, dm = d * axes;
+    const float dd = glm::dot(dm, dm);
+    const float t = std::clamp(dd > 1e-12f ? -glm::dot(pm, dm) / dd : t0, t0, t1);
+    const glm::vec3 q = pm + dm * t;
+    return glm::dot(q, q);
+  };
+  switch (r.shape) {
+    case engine::MeshShape::Sphere: return nearest({1.0f, 1.0f, 1.0f}) <= 0.25f;
+    case engine::MeshShape::Cylinder:
+    case engine::MeshShape::Capsule: return nearest({1.0f, 0.0f, 1.0f}) <= 0.25f;
+    case engine::MeshShape::Torus: {
+      // Samples closer than the tube is thick (the box is under 2 units across).
+      constexpr int kSamples = 16;
+      for (int i = 0; i <= kSamples; ++i) {
+        const glm::vec3 q = p + d * (t0 + (t1 - t0) * static_cast<float>(i) / kSamples);
+        const float ring = std::sqrt(q.x * q.x + q.z * q.z) - 0.5f;
+        if (ring * ring + q.y * q.y <= 0.15f * 0.15f) return true;
+      }
+      return false;
+    }
+    default: return true;  // boxes, and the cone and quad by their boxes
+  }
+}
+
+const engine::Object* ContOccluderFade::BodyOf(const engine::MeshRenderer& r, const engine::Object& obstacles) {
+  for (const engine::Object* o = &r.GetObject(); o && o != &obstacles; o = o->Parent()) {
+    if (o->Tag() == "Obstruction") return o;
+  }
+  return nullptr;
 }
 
 void ContOccluderFade::Update() {
@@ -69,12 +101,26 @@ void ContOccluderFade::Update() {
   }
   std::vector<engine::MeshRenderer*> parts;
   obstacles->GetComponentsInChildren(parts, /*includeHidden=*/false);
-  const float step = scene.DeltaTime() / FADE_SECONDS * (1.0f - FADED_ALPHA);
-  for (engine::MeshRenderer* r : parts) {
-    bool blocking = false;
-    for (int i = 0; i < lines && !blocking; ++i) blocking = Blocks(*r, eye, ends[i]);
-    const float target = blocking ? FADED_ALPHA : 1.0f;
-    r->fade = r->fade < target ? std::min(target, r->fade + step) : std::max(target, r->fade - step);
+  // First which parts a line passes through, then every body holding one.
+  std::vector<char> blocking(parts.size(), 0);
+  std::vector<const engine::Object*> blockedBodies;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    for (int i = 0; i < lines && !blocking[p]; ++i) blocking[p] = Blocks(*parts[p], eye, ends[i]);
+    const engine::Object* body = blocking[p] ? BodyOf(*parts[p], *obstacles) : nullptr;
+    if (body && std::find(blockedBodies.begin(), blockedBodies.end(), body) == blockedBodies.end()) {
+      blockedBodies.push_back(body);
+    }
+  }
+  for (size_t p = 0; p < parts.size(); ++p) {
+    engine::MeshRenderer& r = *parts[p];
+    const engine::Object* body = BodyOf(r, *obstacles);
+    const bool faded =
+        body ? std::find(blockedBodies.begin(), blockedBodies.end(), body) != blockedBodies.end() : blocking[p] != 0;
+    const float low = body ? DANGER_ALPHA : FADED_ALPHA;
+    const float target = faded ? low : 1.0f;
+    // Every change, down or back, takes FADE_SECONDS.
+    const float step = scene.DeltaTime() / FADE_SECONDS * (1.0f - low);
+    r.fade = r.fade < target ? std::min(target, r.fade + step) : std::max(target, r.fade - step);
   }
 }
 

@@ -6,28 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/desc_fields.h"
+
 namespace engine {
 
 namespace {
 
-bool Fail(Error* error, const std::string& source, std::string where, std::string what) {
-  if (error) *error = Error{source, std::move(where), std::move(what)};
-  return false;
-}
-
-bool Number(const nlohmann::json& j, const char* key, float& out, float lo, float hi, const std::string& source,
-            const std::string& where, Error* error) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  const std::string field = where.empty() ? std::string(key) : where + "." + key;
-  if (!it->is_number()) return Fail(error, source, field, "expected a number");
-  const double v = it->get<double>();
-  if (!(v >= lo && v <= hi)) {
-    return Fail(error, source, field, "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
-  }
-  out = static_cast<float>(v);
-  return true;
-}
+using desc_fields::Fail;
+using desc_fields::Number;
 
 bool Note(const nlohmann::json& j, const std::string& source, const std::string& where, float& hz, Error* error) {
   if (!j.is_string() || !NoteFrequency(j.get<std::string>(), hz)) {

@@ -6,14 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/desc_fields.h"
+
 namespace engine {
 
 namespace {
 
-bool Fail(Error* error, const std::string& source, std::string where, std::string what) {
-  if (error) *error = Error{source, std::move(where), std::move(what)};
-  return false;
-}
+using desc_fields::Fail;
+using desc_fields::Number;
 
 // Refuses fields outside `known`, naming the first one.
 bool OnlyKnown(const nlohmann::json& j, std::initializer_list<const char*> known, const std::string& source,
@@ -23,22 +23,6 @@ bool OnlyKnown(const nlohmann::json& j, std::initializer_list<const char*> known
     for (const char* k : known) found = found || it.key() == k;
     if (!found) return Fail(error, source, where, "unknown field '" + it.key() + "'");
   }
-  return true;
-}
-
-// Reads an optional number field within [lo, hi].
-bool Number(const nlohmann::json& j, const char* key, float& out, float lo, float hi, const std::string& source,
-            const std::string& where, Error* error) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  const std::string field = where.empty() ? std::string(key) : where + "." + key;
-  if (!it->is_number()) return Fail(error, source, field, "expected a number");
-  const double v = it->get<double>();
-  if (!(v >= lo && v <= hi)) {
-    return Fail(error, source, field,
-                "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
-  }
-  out = static_cast<float>(v);
   return true;
 }
 

@@ -140,6 +140,9 @@ TEST(InterfaceLayout, ResultWindowsAndTheRewardedAdFitEveryScreen) {
   ExpectNoFaults(AuditEverySize(game, "rewarded ad", kIgnored));
 }
 
+// While the throw plays the card waits low with its buttons already live:
+// every moment of the game over, from the card's landing (0.44 s after the
+// catch) until it has taken its place (4.5 s), must fit.
 TEST(InterfaceLayout, GameOverFitsEveryScreen) {
   GameFixture::Options o;
   o.stage = 2;
@@ -148,9 +151,12 @@ TEST(InterfaceLayout, GameOverFitsEveryScreen) {
   ASSERT_TRUE(game.StartRun());
   game.H().PointerDown();  // stage 2 held through is a catch
   ASSERT_TRUE(game.StepUntilStatus(GAME_STATUS::IS_GAME_OVER, 9000));
-  game.Step(270);  // the throw has landed and the card has taken its place
-  LongestCounters(game);
-  ExpectNoFaults(AuditEverySize(game, "game over", kIgnored));
+  game.Step(30);
+  for (int frame = 30; frame <= 270; frame += 15) {
+    LongestCounters(game);
+    ExpectNoFaults(AuditEverySize(game, "game over, frame " + std::to_string(frame), kIgnored));
+    if (frame < 270) game.Step(15);
+  }
 }
 
 TEST(InterfaceLayout, NetworkNoticeFitsEveryScreen) {

@@ -5,172 +5,21 @@
 // in artefacts/look/ under the test's working folder (their paths printed).
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/game_registry.h"
 #include "director/game_main.h"
-#include "engine/app/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
-#include "engine/testing/harness.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "services/fade_manager.h"
+#include "tests/support/picture.h"
+#include "tests/support/window_run.h"
 
 namespace game {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Rgb {
-  int r = -1, g = -1, b = -1;
-};
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  Rgb At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return {};
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-  bool Is(int x, int y, Rgb c, int tolerance) const {
-    const Rgb p = At(x, y);
-    return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
-  }
-  // Pixels of colour c in rows [y0, y1).
-  int CountRows(Rgb c, int y0, int y1, int tolerance = 3) const {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
-      for (int x = 0; x < width; ++x) n += Is(x, y, c, tolerance);
-    }
-    return n;
-  }
-  // The rows holding at least `least` pixels of colour c: first and last, or -1.
-  std::pair<int, int> RowSpan(Rgb c, int least = 3, int tolerance = 3) const {
-    int first = -1, last = -1;
-    for (int y = 0; y < height; ++y) {
-      int n = 0;
-      for (int x = 0; x < width; ++x) n += Is(x, y, c, tolerance);
-      if (n >= least) {
-        if (first < 0) first = y;
-        last = y;
-      }
-    }
-    return {first, last};
-  }
-  // Runs of consecutive rows (from y0 to y1) with at least `least` pixels
-  // that `is` accepts: first and last row of each run, top down.
-  std::vector<std::pair<int, int>> Bands(const std::function<bool(Rgb)>& is, int y0, int y1, int least = 6) const {
-    std::vector<std::pair<int, int>> bands;
-    for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
-      int n = 0;
-      for (int x = 0; x < width; ++x) n += is(At(x, y));
-      if (n < least) continue;
-      if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
-      else bands.push_back({y, y});
-    }
-    return bands;
-  }
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-  if (!data) return {};
-  p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
-  stbi_image_free(data);
-  return p;
-}
-
-class WindowRun {
- public:
-  WindowRun(AutoplayMode autoplay, int stage) : dataDir_(engine::MakeTempFolder("stillstep-look-")) {
-    RegisterGameComponents();
-    FadeManager::ResetClassState();
-    engine::EngineSettings s;
-    s.seed = 1;
-    s.dataDir = dataDir_;
-    s.width = 540;
-    s.height = 960;
-    engine_ = std::make_unique<engine::Engine>(s);
-    engine_->AddInputFeeder([this](engine::Engine& e) {
-      for (auto& event : pending_) event(e.GetInput());
-      pending_.clear();
-    });
-    GameSettings g;
-    g.autoplay = autoplay;
-    g.network = NetworkMode::Online;
-    g.stage = stage;
-    AttachGame(*engine_, g);
-    ok_ = engine_->Init(&error_);
-  }
-  ~WindowRun() {
-    engine_.reset();
-    engine::RemoveFolder(dataDir_);
-  }
-  bool Ok() const { return ok_; }
-  const std::string& Error() const { return error_; }
-  engine::Scene& Scene() { return engine_->GetScene(); }
-  engine::Input& Input() { return engine_->GetInput(); }
-  GameMain& Director() { return *Scene().Find("GameCb")->GetComponent<GameMain>(); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine_->Step(1.0f / 60.0f);
-  }
-  bool StepUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      Step();
-      if (done()) return true;
-    }
-    return false;
-  }
-  bool StepUntilStatus(GAME_STATUS s, int maxFrames) {
-    return StepUntil([&] { return Director().status == s; }, maxFrames);
-  }
-  // A tap on the named button where it shows.
-  bool Tap(const char* name) {
-    glm::vec2 c;
-    if (!engine::ButtonClickable(Scene(), name) || !engine::FindButtonCenter(Scene(), name, c)) return false;
-    pending_.push_back([c](engine::Input& in) {
-      in.SetPointerPosition(c);
-      in.SetPointer(engine::PointerSource::Script, true);
-      in.SetPointer(engine::PointerSource::Script, false);
-    });
-    return true;
-  }
-  void Hold(bool down) {
-    pending_.push_back([down](engine::Input& in) {
-      in.SetPointerPosition({270.0f, 400.0f});
-      in.SetPointer(engine::PointerSource::Script, down);
-    });
-  }
-  std::string Capture(const std::string& name) {
-    const fs::path folder = fs::absolute("artefacts/look");
-    fs::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
-    fs::remove(path);
-    engine_->RequestScreenshot(path);
-    Step();
-    std::printf("artefact: %s\n", path.c_str());
-    return path;
-  }
-
- private:
-  std::string dataDir_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::vector<std::function<void(engine::Input&)>> pending_;
-  bool ok_ = false;
-  std::string error_;
-};
 
 const Rgb kWindowPaper{255, 250, 237};  // the result card's face (1, 0.98, 0.93)
 
@@ -182,7 +31,7 @@ const Rgb kGreat{13, 0, 255};
 bool PinkOrPurple(Rgb c) { return c.r > c.g + 80 && c.b > c.g + 60; }
 
 TEST(LookDisplay, TitleShopAndThreeQuickWordsEachInTheirOwnPlace) {
-  WindowRun run(AutoplayMode::Off, 0);
+  WindowRun run(AutoplayMode::Off, 0, "look");
   ASSERT_TRUE(run.Ok()) << run.Error();
   ASSERT_TRUE(run.StepUntil([&] { return !FadeManager::isFadeIn && run.Director().status == GAME_STATUS::IS_TITLE; },
                             120));
@@ -238,7 +87,7 @@ TEST(LookDisplay, TitleShopAndThreeQuickWordsEachInTheirOwnPlace) {
 }
 
 TEST(LookDisplay, TheResultCardsX5ButtonReadsAsLive) {
-  WindowRun run(AutoplayMode::Careful, 0);
+  WindowRun run(AutoplayMode::Careful, 0, "look");
   ASSERT_TRUE(run.Ok()) << run.Error();
   ASSERT_TRUE(run.StepUntilStatus(GAME_STATUS::IS_GAME_CLEAR, 3000));
   run.Step(80);  // revealed; the player (the autoplayer) has not gone on yet
@@ -272,7 +121,7 @@ TEST(LookDisplay, TheResultCardsX5ButtonReadsAsLive) {
 }
 
 TEST(LookDisplay, TheCatchShowsAboveTheCard) {
-  WindowRun run(AutoplayMode::Off, 2);
+  WindowRun run(AutoplayMode::Off, 2, "look");
   ASSERT_TRUE(run.Ok()) << run.Error();
   ASSERT_TRUE(run.StepUntil([&] { return !FadeManager::isFadeIn && run.Director().status == GAME_STATUS::IS_TITLE; },
                             120));

@@ -6,136 +6,28 @@
 // (the build tree's tests/ folder under CTest); their paths are printed.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/game_registry.h"
 #include "director/game_main.h"
-#include "engine/app/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen_look.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
-#include "engine/testing/harness.h"
 #include "engine/ui/text.h"
 #include "services/fade_manager.h"
+#include "tests/support/picture.h"
+#include "tests/support/window_run.h"
 
 namespace game {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Rgb {
-  int r = -1, g = -1, b = -1;
-};
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-
-  Rgb At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return {};
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-  // Pixels within `tolerance` (per channel) of c.
-  int Count(Rgb c, int tolerance = 2) const {
-    int n = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const Rgb p = At(x, y);
-        n += std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
-      }
-    }
-    return n;
-  }
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-  if (!data) return {};
-  p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
-  stbi_image_free(data);
-  return p;
-}
-
-std::string ArtefactFolder() {
-  const fs::path folder = fs::absolute("artefacts/display");
-  fs::create_directories(folder);
-  return folder.string();
-}
-
-// The game in a 540 x 960 window, stepped by the test at exactly 1/60 s.
-class WindowRun {
- public:
-  explicit WindowRun(AutoplayMode autoplay, int stage = 0) : dataDir_(engine::MakeTempFolder("stillstep-display-")) {
-    RegisterGameComponents();
-    FadeManager::ResetClassState();
-    engine::EngineSettings s;
-    s.app = GameApp();
-    s.seed = 1;
-    s.dataDir = dataDir_;
-    engine_ = std::make_unique<engine::Engine>(s);
-    GameSettings g;
-    g.autoplay = autoplay;
-    g.network = NetworkMode::Online;
-    g.stage = stage;
-    AttachGame(*engine_, g);
-    ok_ = engine_->Init(&error_);
-  }
-  ~WindowRun() {
-    engine_.reset();
-    engine::RemoveFolder(dataDir_);
-  }
-
-  bool Ok() const { return ok_; }
-  const std::string& Error() const { return error_; }
-  engine::Scene& Scene() { return engine_->GetScene(); }
-  GameMain& Director() { return *Scene().Find("GameCb")->GetComponent<GameMain>(); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine_->Step(1.0f / 60.0f);
-  }
-  bool StepUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      Step();
-      if (done()) return true;
-    }
-    return false;
-  }
-  // Captures the next drawn frame to artefacts/display/<name>.png.
-  std::string Capture(const std::string& name) {
-    const std::string path = ArtefactFolder() + "/" + name + ".png";
-    fs::remove(path);
-    engine_->RequestScreenshot(path);
-    Step();
-    std::printf("artefact: %s\n", path.c_str());
-    return path;
-  }
-  std::string UiText(UI_NAME slot) {
-    engine::Object* o = Director().Ui(Slot(slot));
-    const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
-    return t ? t->GetText() : "<none>";
-  }
-
- private:
-  std::string dataDir_;
-  std::unique_ptr<engine::Engine> engine_;
-  bool ok_ = false;
-  std::string error_;
-};
 
 const Rgb kTitleSky{96, 227, 255};
 
@@ -170,11 +62,6 @@ SkyGradient SkyOf(const engine::ScreenLook& look, Rgb base) {
   return {grade(look.HorizonColor(b)), grade(look.ZenithColor(b))};
 }
 
-float Saturation(Rgb p) {
-  const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
-  return hi > 0 ? static_cast<float>(hi - lo) / static_cast<float>(hi) : 0.0f;
-}
-
 const engine::ScreenLook* LookOf(engine::Scene& scene) {
   const engine::Camera* camera = engine::Camera::Main(scene);
   return camera ? camera->GetObject().GetComponent<engine::ScreenLook>() : nullptr;
@@ -191,10 +78,7 @@ const Rgb kOopsGrey{128, 128, 128};
 int CountIn(const Picture& p, Rgb c, int x0, int y0, int x1, int y1, int tolerance = 2) {
   int n = 0;
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const Rgb q = p.At(x, y);
-      n += std::abs(q.r - c.r) <= tolerance && std::abs(q.g - c.g) <= tolerance && std::abs(q.b - c.b) <= tolerance;
-    }
+    for (int x = x0; x < x1; ++x) n += p.Is(x, y, c, tolerance);
   }
   return n;
 }

@@ -23,6 +23,7 @@
 #include "engine/testing/harness.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/save_file.h"
+#include "tests/support/save_folder.h"
 
 namespace game {
 namespace {
@@ -34,6 +35,11 @@ using Values = std::map<std::string, int64_t>;
 const std::map<std::string, int32_t> kStart = {
     {"COIN", 60000}, {"STAGE", 3}, {"LOCK04", 0}, {"SKIN", 4}, {"HAPTIC", 0}};
 const int kBought[] = {1, 2, 3};
+
+// A data folder whose save file holds kStart.
+struct StartFolder : SaveFolder {
+  StartFolder() : SaveFolder("stillstep-kill-") { testing_support::WriteSaveFile(File(), kStart); }
+};
 
 std::string LockKey(int n) { return "LOCK0" + std::to_string(n); }
 
@@ -57,24 +63,6 @@ bool PlayTheRun(GameFixture& game) {
   if (!game.H().StepUntil([&] { return game.TapButton("Button_Next"); }, 180)) return false;
   return game.StepUntilStatus(GAME_STATUS::IS_TITLE, 900);
 }
-
-class Folder {
- public:
-  Folder() : path_(engine::MakeTempFolder("stillstep-kill-")) {
-    testing_support::WriteSaveFile(File(), kStart);
-  }
-  ~Folder() { engine::RemoveFolder(path_); }
-  std::string File() const { return path_ + "/progress.db"; }
-  GameFixture::Options Options(engine::StoreSettings s = {}) const {
-    GameFixture::Options o;
-    o.dataDir = path_;
-    o.store = std::move(s);
-    return o;
-  }
-
- private:
-  std::string path_;
-};
 
 int64_t Get(const Values& v, const std::string& key, int64_t fallback) {
   const auto it = v.find(key);
@@ -105,7 +93,7 @@ TEST(SaveKills, EveryFileSyncOfARunLeavesACommittedStateThatTheRestartLoads) {
   std::vector<int> syncsAtCommit;
   std::map<int, int64_t> prices;
   {
-    Folder folder;
+    StartFolder folder;
     Faults() = {};
     engine::StoreSettings s;
     s.vfs = vfs;
@@ -134,7 +122,7 @@ TEST(SaveKills, EveryFileSyncOfARunLeavesACommittedStateThatTheRestartLoads) {
     while (inProgress < static_cast<int>(syncsAtCommit.size()) && syncsAtCommit[inProgress] < sync) ++inProgress;
     for (bool after : {false, true}) {
       SCOPED_TRACE("sync " + std::to_string(sync) + (after ? ", killed just after it" : ", killed just before it"));
-      Folder folder;
+      StartFolder folder;
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {

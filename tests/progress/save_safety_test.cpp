@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/save_file.h"
+#include "tests/support/save_folder.h"
 
 namespace game {
 namespace {
@@ -28,22 +29,6 @@ namespace {
 using testing_support::SaveFilePeer;
 using Values = std::map<std::string, int64_t>;
 constexpr int64_t kDefaultCoins = 83886080;
-
-class Folder {
- public:
-  Folder() : path_(engine::MakeTempFolder("stillstep-safety-")) {}
-  ~Folder() { engine::RemoveFolder(path_); }
-  std::string File() const { return path_ + "/progress.db"; }
-  GameFixture::Options Options(engine::StoreSettings s = {}) const {
-    GameFixture::Options o;
-    o.dataDir = path_;
-    o.store = std::move(s);
-    return o;
-  }
-
- private:
-  std::string path_;
-};
 
 engine::ItemCarousel& Carousel(GameFixture& game) { return *game.Scene().Resolve(game.Director().skinSelector); }
 
@@ -74,7 +59,7 @@ void BackToTitle(GameFixture& game) {
 }
 
 TEST(PurchaseSaves, PaymentAndUnlockAreOneCommitSoEveryStateOnDiskBalances) {
-  Folder folder;
+  SaveFolder folder;
   std::vector<Values> commits;
   engine::StoreSettings s;
   s.onCommit = [&] { commits.push_back(*SaveFilePeer(folder.File()).Values()); };
@@ -105,7 +90,7 @@ TEST(PurchaseSaves, PaymentAndUnlockAreOneCommitSoEveryStateOnDiskBalances) {
 // and when the file is free the store writes the new balance and the unlock,
 // never a default.
 TEST(PurchaseSaves, AHeldFileKeepsThePurchaseInMemoryAndWritesItWhenFree) {
-  Folder folder;
+  SaveFolder folder;
   ASSERT_TRUE(testing_support::WriteSaveFile(folder.File(), {{"COIN", 1234}, {"STAGE", 6}}));
   engine::StoreSettings s;
   s.writeWaitMs = 10;
@@ -134,7 +119,7 @@ TEST(PurchaseSaves, AHeldFileKeepsThePurchaseInMemoryAndWritesItWhenFree) {
 // Held at start-up for longer than the wait: the values cannot be read, so
 // the game plays on the defaults, saves nothing and leaves the file whole.
 TEST(PurchaseSaves, AFileHeldAtStartUpIsNeverWrittenOverWithDefaults) {
-  Folder folder;
+  SaveFolder folder;
   ASSERT_TRUE(testing_support::WriteSaveFile(folder.File(), {{"COIN", 1234}, {"STAGE", 6}}));
   const std::string before = testing_support::ReadBytes(folder.File());
   engine::StoreSettings s;
@@ -184,7 +169,7 @@ TEST(SavedValues, ValuesThatWouldLockTheGameReadAsTheNearestValidOnesLoggedOnce)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
-    Folder folder;
+    SaveFolder folder;
     ASSERT_TRUE(testing_support::WriteSaveFile(folder.File(), {{c.key, c.stored}, {"LOCK08", 0}}));
     LogCount logged{"saved " + std::string(c.key) + " = " + std::to_string(c.stored) + " is out of range"};
     engine::SetLogSink(CountLines, &logged);
@@ -204,7 +189,7 @@ TEST(SavedValues, ValuesThatWouldLockTheGameReadAsTheNearestValidOnesLoggedOnce)
 }
 
 TEST(SavedValues, AClearAtTheTopStageStaysThere) {
-  Folder folder;
+  SaveFolder folder;
   constexpr int kMax = std::numeric_limits<int32_t>::max();
   ASSERT_TRUE(testing_support::WriteSaveFile(folder.File(), {{"STAGE", kMax}}));
   GameFixture game(folder.Options());
@@ -235,7 +220,7 @@ std::string NoticeOnScreen(GameFixture& game) {
 // advances the stage for the session), the player reads why once, and the
 // folder holds no file afterwards.
 TEST(SaveNotice, AStoreThatCannotSaveTellsThePlayerOnceAndTheGamePlaysOn) {
-  Folder folder;
+  SaveFolder folder;
   engine::StoreSettings s;
   s.vfs = testing_support::RegisterFaultVfs();
   testing_support::Faults().diskFull = true;
@@ -268,7 +253,7 @@ TEST(SaveNotice, AStoreThatCannotSaveTellsThePlayerOnceAndTheGamePlaysOn) {
 // Another program holds the file at a purchase: the player is told, once,
 // in the shop.
 TEST(SaveNotice, AWriteThatFailsMidSessionIsToldOnce) {
-  Folder folder;
+  SaveFolder folder;
   engine::StoreSettings s;
   s.writeWaitMs = 10;
   GameFixture game(folder.Options(s));

@@ -18,6 +18,7 @@
 #include "engine/testing/harness.h"
 #include "engine/ui/text.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/save_folder.h"
 
 namespace game {
 namespace {
@@ -37,23 +38,6 @@ bool HapticOffShown(GameMain& d) {
 }
 
 const engine::ItemCarousel& Carousel(GameMain& d) { return *d.GetScene().Resolve(d.skinSelector); }
-
-// A data folder that outlives the games run on it.
-class DataFolder {
- public:
-  DataFolder() : path_(engine::MakeTempFolder("stillstep-progress-")) {}
-  ~DataFolder() { engine::RemoveFolder(path_); }
-  const std::string& Path() const { return path_; }
-  GameFixture::Options Options() const {
-    GameFixture::Options o;
-    o.dataDir = path_;
-    return o;
-  }
-  std::unique_ptr<engine::Store> Open() const { return engine::Store::Open(path_ + "/progress.db"); }
-
- private:
-  std::string path_;
-};
 
 // The haptic switch of the engine running the director.
 bool HapticsActive(const GameMain& d) { return engine::EnsureDeviceServices(d.GetScene()).Haptics().HapticsActive(); }
@@ -161,7 +145,7 @@ TEST(DebugButton, ChangesOnlyStageAndCoinsAndAlwaysWritesBoth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.type));
-    DataFolder folder;
+    SaveFolder folder;
     std::map<std::string, int> stored = c.stored;
     stored["LOCK03"] = 0;  // a bought skin, the chosen one, haptics off
     stored["SKIN"] = 3;
@@ -207,7 +191,7 @@ TEST(DebugButton, RepeatedRaisesStopAtTheTopOfTheRange) {
 }
 
 TEST(SkinSaves, UnlockAndChoiceAreWrittenAtOnceAndReadBack) {
-  DataFolder folder;
+  SaveFolder folder;
   {
     auto game = TitleWith({}, folder.Options());
     GameMain& d = game->Director();
@@ -329,7 +313,7 @@ TEST(ResultSaves, ABonusClearWritesNoKeyAtTheClear) {
 }
 
 TEST(ResultSaves, AGameKilledDuringTheCountKeepsTheStageButNotTheCoins) {
-  DataFolder folder;
+  SaveFolder folder;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) PlayAndDieDuringTheCount(folder.Path());
@@ -338,7 +322,7 @@ TEST(ResultSaves, AGameKilledDuringTheCountKeepsTheStageButNotTheCoins) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the child exited with " << WEXITSTATUS(status) << " before the count";
   ASSERT_EQ(WTERMSIG(status), SIGKILL);
   {
-    const std::unique_ptr<engine::Store> store = folder.Open();
+    const std::unique_ptr<engine::Store> store = engine::Store::Open(folder.File());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetInt("STAGE"), 2);
     EXPECT_FALSE(store->HasKey("COIN"));

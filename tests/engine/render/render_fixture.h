@@ -38,6 +38,10 @@ int ColorDistance(const glm::ivec3& a, const glm::ivec3& b);
 // 0..255 channels to a colour.
 glm::vec4 Rgb(int r, int g, int b);
 
+// The tests' sky: the background colour of their cameras, and its pixel.
+inline const glm::ivec3 kSkyPixel(96, 227, 255);
+inline const glm::vec4 kSky(glm::vec3(kSkyPixel) / 255.0f, 1.0f);
+
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -13,10 +13,9 @@ namespace {
 using engine::MeshShape;
 using render_test::ColorDistance;
 using render_test::Image;
+using render_test::kSky;
+using render_test::kSkyPixel;
 using render_test::Rgb;
-
-const glm::vec4 kSky = Rgb(96, 227, 255);
-const glm::ivec3 kSkyPixel(96, 227, 255);
 
 bool Reddish(const glm::ivec3& p) { return p.r > 120 && p.g < 60 && p.b < 60; }
 

@@ -16,9 +16,8 @@ namespace {
 using engine::MeshShape;
 using render_test::ColorDistance;
 using render_test::Image;
+using render_test::kSky;
 using render_test::Rgb;
-
-const glm::vec4 kSky = Rgb(96, 227, 255);
 
 // Saturation as max minus min channel over max, 0 for black.
 float Saturation(const glm::ivec3& p) {
