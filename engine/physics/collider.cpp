@@ -30,7 +30,19 @@ Collider::~Collider() {
   if (world_) world_->Remove(*this);
 }
 
-void Collider::SetTrigger(bool trigger) { isTrigger_ = trigger; }
+void Collider::SetTrigger(bool trigger) {
+  isTrigger_ = trigger;
+  if (world_) world_->Changed(*this);
+}
+
+void Collider::Changed() {
+  ++version_;
+  if (world_) world_->Changed(*this);
+}
+
+void Collider::EnabledChanged() {
+  if (world_) world_->Changed(*this);
+}
 
 void Collider::SetCenter(const glm::vec3& center) {
   if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {

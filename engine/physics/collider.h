@@ -67,7 +67,8 @@ class Collider : public Component {
  protected:
   explicit Collider(ColliderShape shape);
   // A shape value changed: rebuild at the next step.
-  void Changed() { ++version_; }
+  void Changed();
+  void EnabledChanged() override;
   // Reads the fields of the concrete shape.
   virtual void LoadShape(Fields& fields) = 0;
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
@@ -77,6 +78,13 @@ struct PhysicsEntry {
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 
+  // Still: nothing about it changes until code changes its object, one of
+  // the object's parents or the collider, which queue it (physics_sync.cpp);
+  // until then no step looks at it.
+  bool still = false;
+  bool queued = false;               // in Impl::queued for the next step
+  std::vector<const Object*> chain;  // the objects it is watched through: its own, then its parents'
+
   // The object's pose as last read, valid while poseStamp stays put: most
   // colliders (a level's floor) never move, so their walk up the parents is skipped.
   bool poseVisible = false;
@@ -131,14 +139,24 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   void updateAabbs() override;
   // Works out the velocities of the awake kinematic objects among `lively`.
   void saveKinematicState(btScalar timeStep) override;
+  // Bullet's islands and solver work on simulated bodies alone: with none in
+  // the world (a stage while the runner stands frozen) they would walk every
+  // object and contact to find nothing, so they are passed over. Whatever
+  // they leave on the other objects (island tags) is set afresh before use.
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& solverInfo) override;
 
   // Every object that may be awake, in the world's own order (Impl keeps it).
   std::vector<btCollisionObject*> lively;
 };
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TouchWatcher {
   Impl();
   ~Impl();
+  // An object on the chain of a still entry changed (Object::Touch).
+  void Touched(const Object& object) override;
+  // A collider or body changed a setting: look at its entry at the next step.
+  void Queue(PhysicsEntry& e);
   // Bullet's pools of contact manifolds and pair algorithms: a stage keeps a
   // few hundred of each, and Bullet's default of 4,096 apiece held 3.6 MiB.
   // Past the pool Bullet takes memory from the heap, with the same results.
@@ -151,6 +169,10 @@ struct PhysicsWorld::Impl {
 
   // Step parts (physics_sync.cpp).
   void Sync();
+  void SyncOne(PhysicsEntry& e);
+  void UpdateStill(PhysicsEntry& e);
+  void Watch(PhysicsEntry& e);
+  void Unwatch(PhysicsEntry& e);
   void ListLively();
   // Matches one entry to its collider and object; `stamp` is the object's ChangeStamp.
   void SyncEntry(PhysicsEntry& e, uint64_t stamp);
@@ -183,6 +205,14 @@ struct PhysicsWorld::Impl {
   StepWorld world{&dispatcher, &broadphase, &solver, &config};
   bool livelyChanged = true;  // world.lively needs making again
   std::vector<PhysicsEntry*> livelyEntries;  // the entries of world.lively, in creation order
+
+  // The step looks only at the live entries and at the still ones queued.
+  std::vector<PhysicsEntry*> live;     // entries not still, in creation order
+  bool liveChanged = true;             // live needs making again
+  std::vector<PhysicsEntry*> queued;   // still entries to look at in the next step
+  std::vector<const Object*> touched;  // watched objects changed since the last step
+  // The still entries by each object of their chains.
+  std::unordered_map<const Object*, std::vector<PhysicsEntry*>> watched;
 
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in creation order

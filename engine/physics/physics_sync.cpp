@@ -96,24 +96,126 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
+void StepWorld::calculateSimulationIslands() {
+  if (m_nonStaticRigidBodies.size() > 0 || m_constraints.size() > 0)
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void StepWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+  if (m_nonStaticRigidBodies.size() > 0 || m_constraints.size() > 0)
+    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+}
+
+void PhysicsWorld::Impl::Touched(const Object& object) {
+  // An object is often changed twice in a row (position, then rotation).
+  if (touched.empty() || touched.back() != &object) touched.push_back(&object);
+}
+
+void PhysicsWorld::Impl::Queue(PhysicsEntry& e) {
+  if (!e.still || e.queued) return;
+  e.queued = true;
+  queued.push_back(&e);
+}
+
 void PhysicsWorld::Impl::Sync() {
-  for (const auto& ep : entries) {
-    PhysicsEntry& e = *ep;
-    const Collider& c = *e.collider;
-    const uint64_t stamp = e.owner->ChangeStamp();
-    const bool bodyless = !e.body && (e.mode == MotionMode::Static || e.mode == MotionMode::Moving);
-    if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
-        c.version_ == e.shapeVersion) {
-      // Neither the object nor the collider changed since the last step (the
-      // floor, mostly): nothing to apply, as SyncEntry would find.
-      if (e.mode == MotionMode::Moving && ++e.unmovedSteps == kSleepAfterUnmovedSteps) {
-        e.object->forceActivationState(ISLAND_SLEEPING);
-      }
-      continue;
+  for (const Object* o : touched) {
+    const auto it = watched.find(o);
+    if (it == watched.end()) continue;
+    for (PhysicsEntry* e : it->second) Queue(*e);
+  }
+  touched.clear();
+  if (liveChanged) {
+    liveChanged = false;
+    live.clear();
+    for (const auto& e : entries) {
+      if (!e->still) live.push_back(e.get());
     }
+  }
+  // The live entries and the queued still ones, in creation order: Bullet
+  // hears of changes in the order it always did.
+  std::sort(queued.begin(), queued.end(),
+            [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->slot < b->slot; });
+  size_t i = 0, q = 0;
+  while (i < live.size() || q < queued.size()) {
+    const bool fromQueue = q < queued.size() && (i == live.size() || queued[q]->slot < live[i]->slot);
+    SyncOne(fromQueue ? *queued[q++] : *live[i++]);
+  }
+  queued.clear();
+  if (livelyChanged) ListLively();
+}
+
+void PhysicsWorld::Impl::SyncOne(PhysicsEntry& e) {
+  e.queued = false;
+  const Collider& c = *e.collider;
+  const uint64_t stamp = e.owner->ChangeStamp();
+  const bool bodyless = !e.body && (e.mode == MotionMode::Static || e.mode == MotionMode::Moving);
+  if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
+      c.version_ == e.shapeVersion) {
+    // Neither the object nor the collider changed since the last step: nothing
+    // to apply, as SyncEntry would find.
+    if (e.mode == MotionMode::Moving && ++e.unmovedSteps == kSleepAfterUnmovedSteps) {
+      e.object->forceActivationState(ISLAND_SLEEPING);
+    }
+  } else {
     SyncEntry(e, stamp);
   }
-  if (livelyChanged) ListLively();
+  UpdateStill(e);
+}
+
+void PhysicsWorld::Impl::UpdateStill(PhysicsEntry& e) {
+  // Still: a later step would find nothing to do for it (the fast path above
+  // or an absent collider) until its object, a parent or the collider changes.
+  const Collider& c = *e.collider;
+  bool still = false;
+  if (!e.body) {
+    if (e.inWorld) {
+      still =
+          c.Enabled() && c.IsTrigger() == e.trigger && c.version_ == e.shapeVersion && !e.settling &&
+          (e.mode == MotionMode::Static || (e.mode == MotionMode::Moving && e.unmovedSteps >= kSleepAfterUnmovedSteps));
+    } else {
+      still = !c.Enabled() || !e.poseVisible;
+    }
+  }
+  if (still) Watch(e);
+  if (still == e.still) return;
+  e.still = still;
+  liveChanged = true;
+}
+
+void PhysicsWorld::Impl::Watch(PhysicsEntry& e) {
+  // Its chain as it stands; the entry stays filed under its old chain while live.
+  const Object* o = e.owner;
+  size_t n = 0;
+  bool same = true;
+  for (; o; o = o->Parent(), ++n) {
+    if (n >= e.chain.size() || e.chain[n] != o) {
+      same = false;
+      break;
+    }
+  }
+  if (same && n == e.chain.size()) return;
+  Unwatch(e);
+  for (Object* p = &e.collider->GetObject(); p; p = p->Parent()) {
+    e.chain.push_back(p);
+    watched[p].push_back(&e);
+    p->SetTouchWatcher(this);
+  }
+}
+
+void PhysicsWorld::Impl::Unwatch(PhysicsEntry& e) {
+  // Never reads the objects: one may be gone (the entry was moved away from it).
+  for (const Object* o : e.chain) {
+    const auto it = watched.find(o);
+    if (it == watched.end()) continue;
+    std::vector<PhysicsEntry*>& list = it->second;
+    const auto at = std::find(list.begin(), list.end(), &e);
+    if (at != list.end()) {
+      *at = list.back();
+      list.pop_back();
+    }
+    if (list.empty()) watched.erase(it);
+  }
+  e.chain.clear();
 }
 
 void PhysicsWorld::Impl::ListLively() {

@@ -77,6 +77,7 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
   for (const auto& e : entries) {
     if (e->inWorld) world.removeRigidBody(e->object.get());
+    for (Object* o = &e->collider->GetObject(); o; o = o->Parent()) o->SetTouchWatcher(nullptr);
     e->collider->world_ = nullptr;
     e->collider->entry_ = nullptr;
     if (e->body) e->body->entry_ = nullptr;
@@ -226,6 +227,11 @@ void PhysicsWorld::Add(Collider& collider) {
     }
   }
   impl_->entries.push_back(std::move(entry));
+  impl_->liveChanged = true;
+}
+
+void PhysicsWorld::Changed(Collider& collider) {
+  if (collider.entry_) impl_->Queue(*collider.entry_);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -235,6 +241,12 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (!e) return;
   if (e->inWorld) impl_->TakeOut(*e);
   impl_->Scrub(e);
+  impl_->Unwatch(*e);
+  if (e->queued) {
+    auto& queued = impl_->queued;
+    queued.erase(std::find(queued.begin(), queued.end(), e));
+  }
+  impl_->liveChanged = true;
   if (e->body) {
     e->body->entry_ = nullptr;
     e->body->pushes_.clear();
@@ -250,6 +262,7 @@ void PhysicsWorld::Add(RigidBody& body) {
   body.world_ = this;
   Collider* collider = FirstCollider(body.GetObject());
   if (collider && collider->world_ == this && collider->entry_ && !collider->entry_->body) {
+    impl_->Queue(*collider->entry_);
     collider->entry_->body = &body;
     body.entry_ = collider->entry_;
   }
@@ -257,6 +270,7 @@ void PhysicsWorld::Add(RigidBody& body) {
 
 void PhysicsWorld::Remove(RigidBody& body) {
   if (PhysicsEntry* e = body.entry_) {
+    impl_->Queue(*e);
     e->body = nullptr;
     e->moved = true;  // its object may go on moving; follow it
   }

@@ -31,8 +31,11 @@
 // Cost: colliders never moved (a level's floor) and kinematic ones that have not
 // moved for half a second sleep: Bullet tests a pair only while one of the
 // two is awake, and a pair's last contact stands while both sleep. A step
-// costs a still, unchanged collider one comparison of its object's change
-// stamp; Bullet's own walks over its objects skip it.
+// does not look at a still, unchanged collider at all: its object and the
+// object's parents tell physics when code changes them (Object::
+// SetTouchWatcher), the collider when a setting changes, and only then is it
+// looked at again, at the next step; Bullet's own walks over its objects
+// skip it too.
 //
 // Not here: raycasts, sub-steps, interpolation, layers, threads.
 #pragma once
@@ -88,6 +91,8 @@ class PhysicsWorld final : public SceneSystem {
   void Add(RigidBody& body);
   void Remove(RigidBody& body);
   void Deliver(bool enter);
+  // A collider's settings changed: its entry is looked at in the next step.
+  void Changed(Collider& collider);
 
   std::unique_ptr<Impl> impl_;
 };

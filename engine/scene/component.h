@@ -59,8 +59,10 @@ class Component {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) {
-    if (enabled != enabled_) ++activationClock_;
+    if (enabled == enabled_) return;
+    ++activationClock_;
     enabled_ = enabled;
+    EnabledChanged();
   }
   // Whether Update is called at all; components without per-frame work say no.
   bool Updates() const { return updates_; }
@@ -74,6 +76,8 @@ class Component {
   int CoroutineCount(std::string_view name = {}) const;
 
  protected:
+  // Called by SetEnabled once the flag changed (a collider tells physics).
+  virtual void EnabledChanged() {}
   // Call in the constructor of a component that has no per-frame work.
   void SetUpdates(bool updates) { updates_ = updates; }
 

@@ -27,7 +27,19 @@
 
 namespace engine {
 
+class Object;
 class Scene;
+
+// Told when a watched object's local transform, shown flag or parent
+// changes, which moves its ChangeStamp and those of all its descendants on.
+class TouchWatcher {
+ public:
+  // `object` changed; called from inside the change, so read nothing of it here.
+  virtual void Touched(const Object& object) = 0;
+
+ protected:
+  ~TouchWatcher() = default;
+};
 
 class Object {
  public:
@@ -102,6 +114,9 @@ class Object {
   // repeats (see Scene::StructureStamp): walks of the subtree for components
   // can be kept while it stays put.
   uint64_t TreeStamp() const { return treeStamp_; }
+  // The one watcher told of this object's changes (physics, for its still
+  // colliders); null for none. It must outlive the object.
+  void SetTouchWatcher(TouchWatcher* watcher) { watcher_ = watcher; }
   // World directions of local +z, +x, +y.
   glm::vec3 Forward() const;
   glm::vec3 Right() const;
@@ -180,7 +195,10 @@ class Object {
   friend class Scene;
   Object(Scene& scene, ObjectHandle handle, std::string name);
   void Attach(std::unique_ptr<Component> c, std::string typeName, bool awakeNow);
-  void Touch() { changeStamp_ = ++stampClock_; }
+  void Touch() {
+    changeStamp_ = ++stampClock_;
+    if (watcher_) watcher_->Touched(*this);
+  }
 
   static uint64_t stampClock_;  // shared by all scenes; only ever grows
 
@@ -188,6 +206,7 @@ class Object {
   // Read together by every walk up the parents (ChangeStamp, ActiveInHierarchy).
   Object* parent_ = nullptr;
   uint64_t changeStamp_ = ++stampClock_;
+  TouchWatcher* watcher_ = nullptr;
   bool active_ = true;
   bool removed_ = false;
   bool keepOnLoad_ = false;
