@@ -30,6 +30,8 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "obstacles/obstacle_components.h"
 #include "progress/shop_look.h"
 #include "services/cont_ad_mob.h"
@@ -214,6 +216,22 @@ void AttachGame(engine::Engine& engine, const GameSettings& settings) {
     if (const engine::Object* player = scene.Resolve(director->player)) live["runnerX"] = player->Position().x;
     if (const ContReaper* reaper = scene.Resolve(director->reaperScript)) live["timeRate"] = reaper->timeRate;
     if (engine::Store* store = engine.GetStore()) live["savedStage"] = store->GetInt("STAGE", 0);
+    // Where a tap would click each button now, in fractions of the screen
+    // (the page's canvas), so the page's tests tap what a player sees.
+    const glm::vec2 screen = glm::max(glm::vec2(scene.ScreenSize()), glm::vec2(1.0f));
+    nlohmann::json buttons = nlohmann::json::object();
+    std::vector<engine::Button*> all;
+    for (engine::Object* root : scene.Roots()) root->GetComponentsInChildren(all, /*includeHidden=*/false);
+    for (engine::Button* b : all) {
+      const std::string& name = b->GetObject().Name();
+      const std::vector<engine::Button*> one{b};
+      glm::vec2 centre;
+      if (buttons.contains(name) || !engine::ButtonClickable(scene, one) || !engine::FindButtonCenter(scene, one, centre)) {
+        continue;
+      }
+      buttons[name] = {centre.x / screen.x, centre.y / screen.y};
+    }
+    live["buttons"] = std::move(buttons);
     status["live"] = std::move(live);
   });
 

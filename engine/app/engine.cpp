@@ -203,10 +203,7 @@ bool Engine::Init(std::string* error) {
   }
 
   AudioSettings audio;
-  // A browser page plays silently for now: with SDL's Web Audio device open,
-  // the game's timed sequences stop advancing (the run never leaves its
-  // countdown), which the browser tests showed; the cause is not found yet.
-  audio.device = !settings_.headless && !InBrowserPage();
+  audio.device = !settings_.headless;
   audio.capturePath = settings_.audioCapture;
   if (!audio_->Open(audio, error)) return false;
 
@@ -265,12 +262,14 @@ std::string Engine::ReportJson() const {
 }
 
 int Engine::Run() {
-  float dt = 1.0f / 60.0f;
-  RunFrameLoop([this, &dt] {
+  // The next frame's time is the engine's, not a local of this function: in
+  // a page the loop runs after this call's stack is gone (see RunFrameLoop).
+  nextDt_ = 1.0f / 60.0f;
+  RunFrameLoop([this] {
     if (quit_ || (settings_.frames != 0 && framesRun_ >= settings_.frames)) return false;
-    Step(dt);
-    if (frontend_) dt = frontend_->WaitNextFrame(scene_->TargetFrameRate());
-    if (settings_.fixedStep) dt = 1.0f / 60.0f;
+    Step(nextDt_);
+    if (frontend_) nextDt_ = frontend_->WaitNextFrame(scene_->TargetFrameRate());
+    if (settings_.fixedStep) nextDt_ = 1.0f / 60.0f;
     return true;
   });
   if (const std::string latency = audio_->LatencySummary(); !latency.empty()) LOG_INFO("%s", latency.c_str());

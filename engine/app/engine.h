@@ -135,6 +135,7 @@ class Engine {
   std::unique_ptr<Frontend> frontend_;
   std::string dataFolder_;
   long long framesRun_ = 0;
+  float nextDt_ = 1.0f / 60.0f;  // Run: the time of the next frame (s)
   bool quit_ = false;
   bool outputFailed_ = false;  // a report, log or screenshot asked for could not be written
   std::vector<std::function<void(Engine&)>> feeders_;

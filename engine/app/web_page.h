@@ -22,7 +22,10 @@ namespace engine {
 bool InBrowserPage();
 
 // Calls `frame` once per animation frame in a page (never returning while it
-// runs), or in a loop elsewhere, until it returns false.
+// runs), or in a loop elsewhere, until it returns false. In a page the frames
+// run from the browser on the stack main had: `frame` must not refer to the
+// locals of any function between main and this call (later calls from the
+// page, such as the audio callback, reuse that memory).
 void RunFrameLoop(std::function<bool()> frame);
 
 // Asks the page to copy the data folder to IndexedDB now (after a committed

@@ -133,7 +133,13 @@ bool Audio::PlayMusic(std::string_view name) {
   return true;
 }
 
-void Audio::SetMusicRate(float rate) { mixer_.SetMusicRate(rate); }
+void Audio::SetMusicRate(float rate) {
+  // Asked every frame: only a change goes to the mixer, so a device that is
+  // not pulling (a suspended page) does not fill the queue with repeats.
+  if (rate == musicRate_) return;
+  musicRate_ = rate;
+  mixer_.SetMusicRate(rate);
+}
 
 void Audio::SetEffectsOn(bool on) {
   effectsOn_ = on;

@@ -130,6 +130,7 @@ class Audio {
   std::map<std::string, std::unique_ptr<SoundBuffer>, std::less<>> sounds_;
   std::map<std::string, std::unique_ptr<MusicTrack>, std::less<>> tracks_;
   std::string musicName_;
+  float musicRate_ = 1.0f;  // last sent to the mixer
   bool effectsOn_ = true, musicOn_ = true, ducked_ = false;
 };
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/synth.h"
 
@@ -13,12 +17,96 @@ void Callback(void* user, Uint8* stream, int bytes) {
   static_cast<AudioMixer*>(user)->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
+#ifdef __EMSCRIPTEN__
+
+// In a page: makes the AudioContext SDL then plays through (SDL takes the one
+// in Module.SDL2), at the mixer's rate where the browser allows it, so SDL
+// has nothing to convert. Not in a page (node), it leaves the choice to SDL.
+// 1: ready; 0: the browser has no Web Audio; -1: it refused a context.
+EM_JS(int, WebAudioPrepare, (int rate), {
+  if (typeof window === 'undefined') return 1;
+  var sdl = Module['SDL2'] = Module['SDL2'] || {};
+  if (sdl.audioContext) return 1;
+  var Context = window['AudioContext'] || window['webkitAudioContext'];
+  if (!Context) return 0;
+  try {
+    sdl.audioContext = new Context({sampleRate: rate});
+  } catch (e) {
+    try {
+      sdl.audioContext = new Context();
+    } catch (e2) {
+      return -1;
+    }
+  }
+  return 1;
+});
+
+// In a page, once SDL's device is open: a browser starts a context only after
+// the player touches the page, so every tap, click or key resumes it until it
+// runs (a phone may stop it again, as for a call); a hidden tab suspends it
+// and showing the tab again resumes it. Module.audioOutput keeps figures:
+// blocks the callback filled and how many of them were late (their time to
+// play had passed when the page got to them: the output went silent).
+EM_JS(void, WebAudioWatch, (int blockFrames), {
+  if (typeof window === 'undefined' || !Module['SDL2'] || !Module['SDL2'].audioContext) return;
+  var sdl = Module['SDL2'];
+  var context = sdl.audioContext;
+  var figures = Module['audioOutput'] = {
+    'context': context, 'blockFrames': blockFrames, 'blocks': 0, 'late': 0, 'hiddenSuspends': 0,
+  };
+  var node = sdl.audio && sdl.audio.scriptProcessorNode;
+  if (node && node.onaudioprocess) {
+    var render = node.onaudioprocess;
+    node.onaudioprocess = function(e) {
+      if (e.playbackTime < context.currentTime) figures['late']++;
+      figures['blocks']++;
+      render(e);
+    };
+  }
+  function hidden() { return document.visibilityState === 'hidden'; }
+  function resume() {
+    if (hidden() || context.state === 'running' || context.state === 'closed') return;
+    var started = context.resume();
+    if (started && started.catch) started.catch(function() {});
+  }
+  ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'keydown', 'click'].forEach(function(type) {
+    window.addEventListener(type, resume, {capture: true, passive: true});
+  });
+  document.addEventListener('visibilitychange', function() {
+    if (!hidden()) {
+      resume();
+    } else if (context.state === 'running') {
+      figures['hiddenSuspends']++;
+      context.suspend();
+    }
+  });
+});
+
+#endif
+
+// Frames a block: natively short for a quick answer to a tap. In a page the
+// callback runs on the page's one thread between frames, which a slow device
+// draws in tens of milliseconds, so the blocks there must cover that.
+int WantedBlockFrames() {
+#ifdef __EMSCRIPTEN__
+  return AudioDevice::kPageBlockFrames;
+#else
+  return AudioDevice::kBlockFrames;
+#endif
+}
+
 }  // namespace
 
 AudioDevice::~AudioDevice() { Close(); }
 
 bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
   Close();
+#ifdef __EMSCRIPTEN__
+  if (const int page = WebAudioPrepare(kAudioRate); page != 1) {
+    if (error) *error = page == 0 ? "this browser has no Web Audio" : "the browser refused an audio context";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
@@ -28,7 +116,7 @@ bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
   want.freq = kAudioRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = kBlockFrames;
+  want.samples = static_cast<Uint16>(WantedBlockFrames());
   want.callback = Callback;
   want.userdata = &mixer;
   SDL_AudioSpec have{};
@@ -43,6 +131,9 @@ bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
   const char* driver = SDL_GetCurrentAudioDriver();
   driver_ = driver ? driver : "";
   SDL_PauseAudioDevice(id, 0);
+#ifdef __EMSCRIPTEN__
+  WebAudioWatch(blockFrames_);
+#endif
   return true;
 }
 

@@ -5,6 +5,14 @@
 // callback only calls AudioMixer::Render. RAII: closing stops the callback
 // before the device and the audio subsystem are released.
 //
+// In a browser page the output is SDL's Web Audio device on an AudioContext
+// made here (48 kHz where the browser allows it), in blocks of 2048 frames,
+// as the callback runs on the page's thread between frames. The context
+// starts or resumes at the player's first tap, click or key (browsers start
+// none before), is suspended while the tab is hidden and resumed when it
+// shows again. A page without Web Audio opens no device (an error, not a
+// failure of the game). Its figures are in the page's Module.audioOutput.
+//
 // Not here: mixing, what is played, offline rendering (audio.h).
 #pragma once
 
@@ -18,6 +26,7 @@ class AudioMixer;
 class AudioDevice {
  public:
   static constexpr int kBlockFrames = 256;
+  static constexpr int kPageBlockFrames = 2048;  // in a browser page
 
   AudioDevice() = default;
   ~AudioDevice();

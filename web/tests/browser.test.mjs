@@ -3,7 +3,7 @@
 // copied to IndexedDB), never on the clock.
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {canvasPoint, openPage, screenshotPixels, start, status, touch, waitFor, waitForState, waitFrames}
+import {canvasPoint, openPage, screenshotPixels, start, status, tapButton, touch, waitFor, waitForState, waitFrames}
   from './browser_support.mjs';
 
 let env;
@@ -109,6 +109,35 @@ describe('play', () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+});
+
+describe('links', () => {
+  const links = [
+    {button: 'Button_MoreGames', option: 'more-games-url', url: 'http://links.test/more-games'},
+    {button: 'Button_PrivacyPolicy', option: 'privacy-policy-url', url: 'http://links.test/privacy?from=title'},
+  ];
+  for (const link of links) {
+    test(`${link.button} opens its page in a new tab and the game plays on`, async () => {
+      const query = `?arg=--${link.option}=${encodeURIComponent(link.url)}`;
+      const {context, page, problems} = await openPage(env, {
+        query,
+        before: (p, c) => c.route('http://links.test/**', (r) => r.fulfill({contentType: 'text/html', body: '<p>link</p>'})),
+      });
+      await waitFor(page, () => window.stillstep.frame >= 30 || window.stillstep.failed);
+      const opened = context.waitForEvent('page');
+      await tapButton(page, context, link.button);
+      const tab = await opened;
+      await tab.waitForLoadState();
+      assert.equal(tab.url(), link.url);
+      assert.equal(await tab.evaluate(() => window.opener), null, 'the new tab cannot reach the game');
+      assert.equal(page.url(), env.url + query, 'the game stays in its own tab');
+      assert.equal(context.pages().length, 2);
+      await waitFrames(page, 5);
+      assert.equal((await status(page)).live.state, 'IS_TITLE');
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
 });
 
 describe('saves', () => {

@@ -9,12 +9,14 @@ const CHROMIUM = process.env.STILLSTEP_CHROMIUM || '/usr/bin/chromium';
 // Conditions are the game's own markers; this only bounds a hung page.
 export const PATIENCE = 600000;
 
-export async function start() {
+// The served build and a browser. Sound may start without a gesture unless
+// `autoplayPolicy` says otherwise ('user-gesture-required', as on phones).
+export async function start({autoplayPolicy = 'no-user-gesture-required'} = {}) {
   const server = await serve(BUILD, 0, '127.0.0.1');
   const browser = await chromium.launch({
     executablePath: CHROMIUM,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-           '--autoplay-policy=no-user-gesture-required'],
+           `--autoplay-policy=${autoplayPolicy}`],
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
@@ -45,6 +47,24 @@ export function waitFor(page, fn, arg) {
   return page.waitForFunction(fn, arg, {timeout: PATIENCE, polling: 50});
 }
 
+// Waits until `expression` (page JavaScript) is true and returns its value
+// (JSON), asking through the DevTools protocol: page.evaluate and waitFor
+// count as a user gesture, which would let the page start its sound.
+export async function waitQuietly(page, context, expression) {
+  const cdp = await context.newCDPSession(page);
+  const until = Date.now() + PATIENCE;
+  try {
+    for (;;) {
+      const {result, exceptionDetails} = await cdp.send('Runtime.evaluate', {expression, returnByValue: true});
+      if (!exceptionDetails && result.value) return result.value;
+      if (Date.now() > until) throw new Error(`waited too long for ${expression}`);
+      await new Promise((ok) => setTimeout(ok, 50));
+    }
+  } finally {
+    await cdp.detach();
+  }
+}
+
 // Waits until the game has run `frames` more frames than it had.
 export async function waitFrames(page, frames) {
   const now = await page.evaluate(() => window.stillstep.frame);
@@ -61,6 +81,76 @@ export async function waitForState(page, state) {
     return (s && s.live && s.live.state === name) || window.stillstep.failed;
   }, state);
   return status(page);
+}
+
+// Taps a button the game shows (by its object's name) with one finger, once
+// it has stayed in place for 3 frames (a panel may still be sliding in).
+export async function tapButton(page, context, name) {
+  const where = async () => {
+    await waitFor(page, (n) => {
+      const s = window.stillstep.status();
+      return s && s.live && s.live.buttons && s.live.buttons[n];
+    }, name);
+    return JSON.stringify((await status(page)).live.buttons[name]);
+  };
+  let at = await where();
+  for (;;) {
+    await waitFrames(page, 3);
+    const now = await where();
+    if (now === at) break;
+    at = now;
+  }
+  const [fx, fy] = JSON.parse(at);
+  const finger = await touch(page, context, await canvasPoint(page, fx, fy));
+  await waitFrames(page, 2);
+  await finger.release();
+}
+
+// What the page sends to its speakers: every node connected to an audio
+// context's output also feeds a worklet on the audio thread that keeps the
+// largest sample it sees (so no sound is missed while the page is busy);
+// window.audioTap.peak() is the largest since the last reset() (figures
+// still under way from before a reset are dropped). Install before the page
+// loads (an init script).
+export function tapAudioOutput(page) {
+  return page.addInitScript(() => {
+    const tap = window.audioTap = {peakSeen: 0, generation: 0, ports: []};
+    const worklet = `registerProcessor('peak-tap', class extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.peak = 0; this.blocks = 0; this.generation = 0;
+        this.port.onmessage = (e) => { this.generation = e.data; this.peak = 0; };
+      }
+      process(inputs) {
+        for (const channel of inputs[0] || []) for (const v of channel) this.peak = Math.max(this.peak, Math.abs(v));
+        if (++this.blocks % 8 === 0) { this.port.postMessage([this.generation, this.peak]); this.peak = 0; }
+        return true;
+      }
+    });`;
+    const url = URL.createObjectURL(new Blob([worklet], {type: 'application/javascript'}));
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function(target, ...rest) {
+      if (target instanceof AudioDestinationNode) {
+        const source = this, context = this.context;
+        context.audioWorklet.addModule(url).then(() => {
+          const node = new AudioWorkletNode(context, 'peak-tap');
+          node.port.onmessage = (e) => {
+            if (e.data[0] === tap.generation) tap.peakSeen = Math.max(tap.peakSeen, e.data[1]);
+          };
+          tap.ports.push(node.port);
+          connect.call(source, node);
+          connect.call(node, context.destination);  // it outputs silence; connected so it is run
+        });
+      }
+      return connect.call(this, target, ...rest);
+    };
+    tap.peak = () => tap.peakSeen;
+    tap.reset = () => {
+      tap.generation++;
+      tap.peakSeen = 0;
+      for (const port of tap.ports) port.postMessage(tap.generation);
+    };
+  });
 }
 
 // A point of the canvas, given in fractions of its size, in page pixels.
