@@ -5,11 +5,19 @@
 // `./do bench` sets without a display); without one it skips. With Mesa's
 // software renderer this is the cost a phone's GPU stands for.
 //
+// The runs before stage 30 end with "No thanks", which brings an
+// interstitial advertisement up over the road; it is closed as a player
+// would close it, and the screen held again, before the timing.
+//
 // Counters: median_ms and p99_ms of the timed frames; draw_calls,
-// shadow_draw_calls, triangles, instances of the last frame.
+// shadow_draw_calls, triangles, instances (drawn), culled (left out as out
+// of sight) and shadow_instances (casters drawn into the shadow map) of the
+// last frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "engine/ui/ui_system.h"
 
 #include "bench/stage_driver.h"
 #include "engine/app/window_frontend.h"
@@ -37,6 +45,24 @@ void BM_Stage30RenderFrame(benchmark::State& state) {
     state.SkipWithError("stage 30 never reached its main state");
     return;
   }
+  // The advertisement's close button, as a player taps it: let go, tap, hold again.
+  for (int tries = 0; tries < 5 && engine::ButtonClickable(h.GetScene(), "Ad_Close"); ++tries) {
+    glm::vec2 close;
+    h.PointerUp();
+    h.Step();
+    if (engine::FindButtonCenter(h.GetScene(), "Ad_Close", close)) {
+      h.MovePointer(close.x, close.y);
+      h.Tap();
+    }
+    h.Step(30);
+    h.MovePointer(270, 400);
+    h.PointerDown();
+    h.Step();
+  }
+  if (engine::ButtonClickable(h.GetScene(), "Ad_Close") || !d.InMain()) {
+    state.SkipWithError("the advertisement over stage 30 does not close");
+    return;
+  }
   bench::FrameTimes times;
   for (auto _ : state) {
     state.PauseTiming();
@@ -59,6 +85,8 @@ void BM_Stage30RenderFrame(benchmark::State& state) {
   state.counters["shadow_draw_calls"] = stats.shadowDrawCalls;
   state.counters["triangles"] = static_cast<double>(stats.triangles);
   state.counters["instances"] = stats.instances;
+  state.counters["culled"] = stats.culledInstances;
+  state.counters["shadow_instances"] = stats.shadowInstances;
 }
 BENCHMARK(BM_Stage30RenderFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -32,6 +32,16 @@ run_benchmarks() {  # DIR TAG
 }
 run_benchmarks "$build" new "$@"
 [ -n "$base" ] && run_benchmarks "$base" old --benchmark_filter='Stage30'
+# The drawn frame again with Mesa's rasterizer on the calling thread: its CPU
+# time is then all the work of the frame, which other programs on a busy
+# machine disturb far less than the clock.
+one_core() {  # DIR TAG
+  [ -x "$1/bench/bench_game_render" ] || return 0
+  LP_NUM_THREADS=0 "$1/bench/bench_game_render" --benchmark_filter='Stage30' \
+    --benchmark_out="$work/$2.render_one_core.csv" --benchmark_out_format=csv >/dev/null
+}
+one_core "$build" new
+[ -n "$base" ] && one_core "$base" old
 
 # A column of a benchmark's CSV row ("-" if missing).
 csv() {  # FILE BENCHMARK COLUMN
@@ -101,6 +111,7 @@ old_stage() {  # the column of an older bench_stage, if it had one
 auto_us() { awk -v ms="$(cat "$work/$1.autoplay" 2>/dev/null || echo -)" 'BEGIN {
   if (ms == "-" || ms == "") print "-"; else printf "%.1f", ms * 1000 / 20000 }'; }
 render() { csv "$work/$1.bench_game_render.csv" BM_Stage30RenderFrame/iterations:200 "$2"; }
+render_one_core() { csv "$work/$1.render_one_core.csv" BM_Stage30RenderFrame/iterations:200 cpu_time; }
 
 echo
 echo "Stillstep figures ($(date -u +%F\ %H:%MZ), $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
@@ -110,6 +121,7 @@ row "stage 30 held frame, p99 (us)" "$(stage new p99_us)" "$(old_stage p99_us)" 
 row "stage 30 held frame, cost per obstacle (us)" "$(per_obstacle new)" "$(per_obstacle old)" "<= 0.2"
 row "headless autoplay, CPU per frame (us)" "$(auto_us new)" "$(auto_us old)" "baseline / 4"
 row "stage 30 frame drawn at 540x960, median (ms)" "$(render new median_ms)" "$(render old median_ms)" "<= 8"
+row "  its work, rasterized on one core (CPU ms)" "$(render_one_core new)" "$(render_one_core old)" ""
 for where in offscreen xvfb; do
   [ -f "$work/empty.start.$where" ] || continue
   e=$(field "$work/empty.start.$where" 1)

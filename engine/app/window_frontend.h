@@ -69,6 +69,8 @@ class WindowFrontend final : public Frontend {
   bool SetFullscreen(bool on);
   // The last Draw's renderer figures, with the UI's draw calls added.
   const RenderStats& Stats() const { return stats_; }
+  // The 3D renderer (null until Init succeeds), e.g. to turn its shortcuts off.
+  Renderer* GetRenderer() { return renderer_.get(); }
   // "OpenGL 4.5 (Core Profile) Mesa ..." once open.
   const std::string& GlDescription() const { return glDescription_; }
 

@@ -65,6 +65,28 @@ bool CheckError(const char* where) {
   return ok;
 }
 
+// Shader
+
+Shader::~Shader() { Reset(); }
+Shader::Shader(Shader&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+Shader& Shader::operator=(Shader&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+void Shader::Reset() {
+  if (id_ != 0) glDeleteShader(id_);
+  id_ = 0;
+}
+
+bool Shader::Compile(GLenum stage, std::string_view name, std::string_view body, std::string* error) {
+  Reset();
+  id_ = CompileStage(stage, name, body, error);
+  return id_ != 0;
+}
+
 // ShaderProgram
 
 ShaderProgram::~ShaderProgram() { Reset(); }
@@ -84,20 +106,27 @@ void ShaderProgram::Reset() {
 bool ShaderProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                           std::string* error) {
   Reset();
-  const GLuint vs = CompileStage(GL_VERTEX_SHADER, name, vertexBody, error);
-  if (vs == 0) return false;
-  const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, name, fragmentBody, error);
-  if (fs == 0) {
-    glDeleteShader(vs);
+  Shader vs, fs;
+  if (!vs.Compile(GL_VERTEX_SHADER, name, vertexBody, error)) return false;
+  if (!fs.Compile(GL_FRAGMENT_SHADER, name, fragmentBody, error)) return false;
+  // The program keeps the compiled stages alive while it needs them.
+  return Link(name, vs, fs, error);
+}
+
+bool ShaderProgram::Link(std::string_view name, const Shader& vertex, const Shader& fragment, std::string* error) {
+  Reset();
+  if (!vertex.Valid() || !fragment.Valid()) {
+    const std::string message = "shader '" + std::string(name) + "' lacks a compiled stage";
+    LOG_ERROR("%s", message.c_str());
+    if (error) *error = message;
     return false;
   }
   const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
+  glAttachShader(program, vertex.Id());
+  glAttachShader(program, fragment.Id());
   glLinkProgram(program);
-  // The program keeps the compiled stages alive while it needs them.
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  glDetachShader(program, vertex.Id());
+  glDetachShader(program, fragment.Id());
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {

@@ -28,6 +28,29 @@ std::string ShaderPreamble();
 // Logs and returns false if GL reported an error since the last check.
 bool CheckError(const char* where);
 
+// One compiled shader stage, which several programs may link (a vertex
+// stage shared by full-screen passes is compiled once).
+class Shader {
+ public:
+  Shader() = default;
+  ~Shader();
+  Shader(Shader&& other) noexcept;
+  Shader& operator=(Shader&& other) noexcept;
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+
+  // Compiles `body` (no #version line) as GL_VERTEX_SHADER or
+  // GL_FRAGMENT_SHADER. On failure logs the driver's message with `name`,
+  // sets `error`, owns nothing.
+  bool Compile(GLenum stage, std::string_view name, std::string_view body, std::string* error = nullptr);
+  bool Valid() const { return id_ != 0; }
+  GLuint Id() const { return id_; }
+
+ private:
+  void Reset();
+  GLuint id_ = 0;
+};
+
 // A linked vertex + fragment program.
 class ShaderProgram {
  public:
@@ -42,6 +65,9 @@ class ShaderProgram {
   // the driver's message with `name` and the stage, sets `error`, owns nothing.
   bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
              std::string* error = nullptr);
+  // Links two compiled stages (which stay usable for other programs); on
+  // failure logs, sets `error`, owns nothing.
+  bool Link(std::string_view name, const Shader& vertex, const Shader& fragment, std::string* error = nullptr);
   bool Valid() const { return id_ != 0; }
   GLuint Id() const { return id_; }
   void Use() const { glUseProgram(id_); }

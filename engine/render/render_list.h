@@ -8,8 +8,8 @@
 // blended ones (alpha below 1), so each pass draws one contiguous range.
 // Pure CPU work, so it is tested without GL; renderer.cpp uploads and draws.
 //
-// Not here: GL calls, frustum culling (a level's 512 blocks cost one
-// instanced draw either way).
+// Not here: GL calls, frustum culling (the renderer tests each instance
+// against the view it is drawn in, frustum.h).
 #pragma once
 
 #include <array>

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_list.h"
@@ -29,14 +34,53 @@ constexpr float kCasterReach = 60.0f;
 
 struct GpuMesh {
   gl::Buffer vertices;
+  gl::Buffer indices;
   gl::VertexArray array;
-  int vertexCount = 0;
+  int indexCount = 0;  // three a triangle
+  // Three vertices a triangle, unindexed, for drawing the plain way
+  // (made when first asked for).
+  gl::Buffer plainVertices;
+  gl::VertexArray plainArray;
+  int plainCount = 0;
 };
 
-// Where one batch's instances sit in the frame's instance stream.
+// Points a bound vertex array's per-vertex attributes at a mesh's vertices.
+void PointVertices(gl::VertexArray& array, const gl::Buffer& vertices) {
+  array.Attribute(vertices, shaders::kPosition, 3, GL_FLOAT, false, sizeof(MeshVertex), offsetof(MeshVertex, position));
+  array.Attribute(vertices, shaders::kNormal, 3, GL_FLOAT, false, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+}
+
+// A mesh's vertices with the exact repeats merged, and the triangles as
+// indices into them, in the same order: the same triangles, but the GPU
+// (Mesa's software one above all) shades each shared vertex once.
+struct IndexedMesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+IndexedMesh Index(const MeshData& mesh) {
+  IndexedMesh out;
+  // Bit patterns, so only truly equal vertices merge (not 0 and -0).
+  std::map<std::array<uint32_t, 6>, uint16_t> seen;
+  out.indices.reserve(mesh.vertices.size());
+  for (const MeshVertex& v : mesh.vertices) {
+    const float values[6] = {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+    std::array<uint32_t, 6> key{};
+    std::memcpy(key.data(), values, sizeof values);
+    const auto [it, added] = seen.emplace(key, static_cast<uint16_t>(out.vertices.size()));
+    if (added) out.vertices.push_back(v);
+    out.indices.push_back(it->second);
+  }
+  assert(out.vertices.size() <= 65536);
+  return out;
+}
+
+// Where one batch's instances sit in the frame's instance stream: the
+// casters the shadow map covers, then the opaque and the blended instances
+// the view sees (casters among the opaque ones, first, as collected).
 struct BatchRange {
-  size_t first = 0;  // index of the first instance
-  int casters = 0, opaque = 0, transparent = 0;
+  size_t shadowFirst = 0, opaqueFirst = 0, transparentFirst = 0;  // instance indices
+  int shadow = 0, opaque = 0, transparent = 0;
 };
 
 void SetMat4(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
@@ -51,11 +95,17 @@ struct Renderer::Impl {
   gl::ShaderProgram shadowProgram;
   std::array<GpuMesh, kMeshShapeCount> meshes;
   gl::Buffer instanceBuffer;
-  gl::Texture2D shadowMap;
+  int shadowSize = 1024;            // texels per side
+  gl::Texture2D shadowMap;          // made the first time a frame casts shadows
   gl::Framebuffer shadowTarget;
+  gl::Texture2D shadowPlaceholder;  // 1 x 1, bound to the shadow sampler until then
+  bool shadowFailed = false;
   RenderList list;
   std::vector<MeshInstance> stream;
   std::vector<std::array<BatchRange, kMeshShapeCount>> ranges;  // per layer
+  std::vector<glm::mat4> viewProjections;                       // per layer, this frame
+  std::vector<char> layerSeen;                                  // per layer: has a view this frame
+  bool shortcuts = true;
   RenderStats stats;
   ScreenPasses screen;
   const ScreenLook* look = nullptr;  // of the main camera, this frame
@@ -68,12 +118,16 @@ struct Renderer::Impl {
   GLint lightViewProjection = -1;
 
   bool Build(std::string* error);
-  void Upload();
-  void PointInstances(GpuMesh& m, size_t firstInstance);
+  void Upload(bool shadows, const glm::mat4& lightViewProjection);
+  int Append(const std::vector<MeshInstance>& instances, const Frustum* frustum, const MeshBounds& bounds);
+  void PointInstances(gl::VertexArray& array, size_t firstInstance);
   void DrawRange(MeshShape shape, size_t first, int count, bool countInstances);
+  bool EnsureShadowMap();
   void ShadowPass(const glm::mat4& lightViewProjection);
-  void ViewPass(const RenderView& view, int layer, glm::ivec2 size, bool fog, bool shadows,
-                const glm::mat4& shadowMatrix);
+  void SetUpView(const RenderView& view, int layer, const glm::mat4& viewProjection, bool fog, bool shadows,
+                 const glm::mat4& shadowMatrix);
+  void DrawOpaque(int layer);
+  void DrawTransparent(int layer);
 };
 
 bool Renderer::Impl::Build(std::string* error) {
@@ -101,43 +155,92 @@ bool Renderer::Impl::Build(std::string* error) {
 
   instanceBuffer = gl::Buffer(GL_ARRAY_BUFFER);
   for (int i = 0; i < kMeshShapeCount; ++i) {
-    const MeshData data = BuildPrimitiveMesh(static_cast<MeshShape>(i));
+    const IndexedMesh data = Index(BuildPrimitiveMesh(static_cast<MeshShape>(i)));
     GpuMesh& m = meshes[static_cast<size_t>(i)];
-    m.vertexCount = static_cast<int>(data.vertices.size());
+    m.indexCount = static_cast<int>(data.indices.size());
     m.vertices = gl::Buffer(GL_ARRAY_BUFFER);
     m.vertices.SetData(data.vertices.data(), data.vertices.size() * sizeof(MeshVertex));
     m.array.Create();
     m.array.Bind();
-    m.array.Attribute(m.vertices, shaders::kPosition, 3, GL_FLOAT, false, sizeof(MeshVertex),
-                      offsetof(MeshVertex, position));
-    m.array.Attribute(m.vertices, shaders::kNormal, 3, GL_FLOAT, false, sizeof(MeshVertex),
-                      offsetof(MeshVertex, normal));
+    m.indices = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
+    m.indices.SetData(data.indices.data(), data.indices.size() * sizeof(uint16_t));  // recorded in the array
+    PointVertices(m.array, m.vertices);
   }
   gl::VertexArray::Unbind();
 
-  const int size = settings.shadowMapSize > 0 ? settings.shadowMapSize : 1024;
-  if (!shadowMap.CreateDepth(size, size) || !shadowTarget.Create(nullptr, &shadowMap)) {
-    if (error) *error = "cannot create the shadow map";
+  shadowSize = settings.shadowMapSize > 0 ? settings.shadowMapSize : 1024;
+  // A shadow sampler must always see a complete depth texture (WebGL2
+  // refuses to draw otherwise): a single texel until the real map exists.
+  if (!shadowPlaceholder.CreateDepth(1, 1)) {
+    if (error) *error = "cannot create a depth texture";
     return false;
   }
   return gl::CheckError("Renderer::Init");
 }
 
-// Lays every batch of every layer end to end in one stream, uploaded once.
-void Renderer::Impl::Upload() {
+// The shadow map, made when a frame first casts shadows (a title without a
+// sun, or a frame under a fade, never pays for it). False, logged once, if
+// the driver refuses it: the world is then drawn without shadows.
+bool Renderer::Impl::EnsureShadowMap() {
+  if (shadowMap.Valid()) return true;
+  if (shadowFailed) return false;
+  if (!shadowMap.CreateDepth(shadowSize, shadowSize) || !shadowTarget.Create(nullptr, &shadowMap)) {
+    LOG_ERROR("cannot create the %d x %d shadow map; drawing without shadows", shadowSize, shadowSize);
+    shadowFailed = true;
+    shadowMap = gl::Texture2D();
+    return false;
+  }
+  return true;
+}
+
+// Appends the instances `frustum` does not rule out (all without one), in
+// their order; returns how many it left out.
+int Renderer::Impl::Append(const std::vector<MeshInstance>& instances, const Frustum* frustum,
+                           const MeshBounds& bounds) {
+  if (!frustum) {
+    stream.insert(stream.end(), instances.begin(), instances.end());
+    return 0;
+  }
+  int left = 0;
+  for (const MeshInstance& i : instances) {
+    if (frustum->Outside(i.model, bounds)) {
+      ++left;
+    } else {
+      stream.push_back(i);
+    }
+  }
+  return left;
+}
+
+// Lays every batch of every layer end to end in one stream, uploaded once:
+// of the world's casters those inside the shadow map's box, and of every
+// layer what its camera's frustum holds. Leaving the rest out keeps the
+// order of what stays, so the nearest surface at every pixel (the last one
+// drawn where depths tie) is the same as with everything drawn.
+void Renderer::Impl::Upload(bool shadows, const glm::mat4& lightViewProjection) {
   stream.clear();
   ranges.resize(list.layerCount);
+  const Frustum light(lightViewProjection);
   for (size_t l = 0; l < list.layerCount; ++l) {
+    const bool seen = layerSeen[l] != 0;
+    const Frustum view(viewProjections[l]);
+    const Frustum* viewTest = shortcuts ? &view : nullptr;
     for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
       const MeshBatch& b = list.layers[l].batches[s];
+      const MeshBounds& bounds = BoundsOf(static_cast<MeshShape>(s));
       BatchRange& r = ranges[l][s];
-      r.first = stream.size();
-      r.casters = static_cast<int>(b.casters.size());
-      r.opaque = static_cast<int>(b.opaque.size());
-      r.transparent = static_cast<int>(b.transparent.size());
-      stream.insert(stream.end(), b.casters.begin(), b.casters.end());
-      stream.insert(stream.end(), b.opaque.begin(), b.opaque.end());
-      stream.insert(stream.end(), b.transparent.begin(), b.transparent.end());
+      r.shadowFirst = stream.size();
+      if (l == 0 && shadows) Append(b.casters, shortcuts ? &light : nullptr, bounds);
+      r.opaqueFirst = stream.size();
+      if (seen) {
+        stats.culledInstances += Append(b.casters, viewTest, bounds) + Append(b.opaque, viewTest, bounds);
+      }
+      r.transparentFirst = stream.size();
+      if (seen) stats.culledInstances += Append(b.transparent, viewTest, bounds);
+      r.shadow = static_cast<int>(r.opaqueFirst - r.shadowFirst);
+      r.opaque = static_cast<int>(r.transparentFirst - r.opaqueFirst);
+      r.transparent = static_cast<int>(stream.size() - r.transparentFirst);
+      stats.shadowInstances += r.shadow;
     }
   }
   instanceBuffer.Stream(stream.data(), stream.size() * sizeof(MeshInstance));
@@ -145,24 +248,34 @@ void Renderer::Impl::Upload() {
 
 // Points the per-instance attributes of a mesh at a range of the stream
 // (GL ES 3.0 has no base-instance draw, so the offset goes here).
-void Renderer::Impl::PointInstances(GpuMesh& m, size_t firstInstance) {
+void Renderer::Impl::PointInstances(gl::VertexArray& array, size_t firstInstance) {
   const size_t base = firstInstance * sizeof(MeshInstance);
   const int stride = sizeof(MeshInstance);
   for (unsigned c = 0; c < 4; ++c) {
-    m.array.Attribute(instanceBuffer, shaders::kModel0 + c, 4, GL_FLOAT, false, stride,
+    array.Attribute(instanceBuffer, shaders::kModel0 + c, 4, GL_FLOAT, false, stride,
                       base + offsetof(MeshInstance, model) + c * sizeof(glm::vec4), 1);
   }
-  m.array.Attribute(instanceBuffer, shaders::kColor, 4, GL_FLOAT, false, stride, base + offsetof(MeshInstance, color),
+  array.Attribute(instanceBuffer, shaders::kColor, 4, GL_FLOAT, false, stride, base + offsetof(MeshInstance, color),
                     1);
-  m.array.Attribute(instanceBuffer, shaders::kParams, 4, GL_FLOAT, false, stride,
+  array.Attribute(instanceBuffer, shaders::kParams, 4, GL_FLOAT, false, stride,
                     base + offsetof(MeshInstance, params), 1);
 }
 
 void Renderer::Impl::DrawRange(MeshShape shape, size_t first, int count, bool countInstances) {
   if (count <= 0) return;
   GpuMesh& m = meshes[static_cast<size_t>(shape)];
-  m.array.Bind();
-  PointInstances(m, first);
+  if (!shortcuts && !m.plainArray.Valid()) {
+    const MeshData data = BuildPrimitiveMesh(shape);
+    m.plainCount = static_cast<int>(data.vertices.size());
+    m.plainVertices = gl::Buffer(GL_ARRAY_BUFFER);
+    m.plainVertices.SetData(data.vertices.data(), data.vertices.size() * sizeof(MeshVertex));
+    m.plainArray.Create();
+    m.plainArray.Bind();
+    PointVertices(m.plainArray, m.plainVertices);
+  }
+  gl::VertexArray& array = shortcuts ? m.array : m.plainArray;
+  array.Bind();
+  PointInstances(array, first);
   // A quad is seen from both sides (particles); everything else is closed
   // or, like the ground plane, only seen from its front.
   if (shape == MeshShape::Quad) {
@@ -170,9 +283,13 @@ void Renderer::Impl::DrawRange(MeshShape shape, size_t first, int count, bool co
   } else {
     glEnable(GL_CULL_FACE);
   }
-  glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, count);
+  if (shortcuts) {
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+  } else {
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.plainCount, count);
+  }
   ++stats.drawCalls;
-  stats.triangles += static_cast<long long>(m.vertexCount / 3) * count;
+  stats.triangles += static_cast<long long>(m.indexCount / 3) * count;
   if (countInstances) stats.instances += count;
 }
 
@@ -189,21 +306,21 @@ void Renderer::Impl::ShadowPass(const glm::mat4& lightViewProjection_) {
   const int before = stats.drawCalls;
   for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
     const BatchRange& r = ranges[0][s];
-    DrawRange(static_cast<MeshShape>(s), r.first, r.casters, false);
+    DrawRange(static_cast<MeshShape>(s), r.shadowFirst, r.shadow, false);
   }
   stats.shadowDrawCalls += stats.drawCalls - before;
   glDisable(GL_POLYGON_OFFSET_FILL);
   gl::Framebuffer::BindDefault();
 }
 
-void Renderer::Impl::ViewPass(const RenderView& view, int layer, glm::ivec2 size, bool fog, bool shadows,
-                              const glm::mat4& shadowMatrix) {
+// The mesh program's uniforms for one view.
+void Renderer::Impl::SetUpView(const RenderView& view, int layer, const glm::mat4& viewProjection, bool fog,
+                               bool shadows, const glm::mat4& shadowMatrix) {
   const Camera& cam = *view.camera;
-  const float aspect = static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1));
   meshProgram.Use();
-  SetMat4(mesh.viewProjection, cam.ProjectionMatrix(aspect) * view.view);
+  SetMat4(mesh.viewProjection, viewProjection);
   SetMat4(mesh.shadowMatrix, shadowMatrix);
-  const float texel = 1.0f / static_cast<float>(shadowMap.Width());
+  const float texel = 1.0f / static_cast<float>(shadowSize);
   glUniform1f(mesh.shadowNormalOffset, shadows ? 0.04f : 0.0f);
   SetVec3(mesh.sunDirection, list.light.direction);
   SetVec3(mesh.sunColor, list.light.sun);
@@ -212,7 +329,7 @@ void Renderer::Impl::ViewPass(const RenderView& view, int layer, glm::ivec2 size
   glUniform1f(mesh.shadowOn, shadows ? 1.0f : 0.0f);
   glUniform1f(mesh.shadowStrength, list.light.shadowStrength);
   glUniform1f(mesh.shadowTexel, texel);
-  shadowMap.Bind(0);
+  (shadowMap.Valid() ? shadowMap : shadowPlaceholder).Bind(0);
   glUniform1i(mesh.shadowMap, 0);
   SetVec3(mesh.cameraPosition, view.position);
   // The world's layer fogs into the sky's horizon and takes the screen grade.
@@ -222,21 +339,30 @@ void Renderer::Impl::ViewPass(const RenderView& view, int layer, glm::ivec2 size
   glUniform4fv(mesh.grade, 1, glm::value_ptr(grade.amounts));
   SetVec3(mesh.tint, grade.tint);
   glUniform3f(mesh.fog, cam.fogStart, cam.fogEnd, fog && cam.fog ? 1.0f : 0.0f);
+}
 
+void Renderer::Impl::DrawOpaque(int layer) {
   const auto& layerRanges = ranges[static_cast<size_t>(layer)];
+  meshProgram.Use();
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
     const BatchRange& r = layerRanges[s];
-    DrawRange(static_cast<MeshShape>(s), r.first, r.casters + r.opaque, true);
+    DrawRange(static_cast<MeshShape>(s), r.opaqueFirst, r.opaque, true);
   }
-  // Blended instances after every opaque one; they test depth but do not write it.
+}
+
+// Blended instances after every opaque one (and the sky); they test depth
+// but do not write it.
+void Renderer::Impl::DrawTransparent(int layer) {
+  const auto& layerRanges = ranges[static_cast<size_t>(layer)];
+  meshProgram.Use();
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
     const BatchRange& r = layerRanges[s];
-    DrawRange(static_cast<MeshShape>(s), r.first + static_cast<size_t>(r.casters + r.opaque), r.transparent, true);
+    DrawRange(static_cast<MeshShape>(s), r.transparentFirst, r.transparent, true);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -252,12 +378,13 @@ bool Renderer::Init(std::string* error) {
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 
+void Renderer::SetShortcuts(bool on) { impl_->shortcuts = on; }
+
 void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
   Impl& d = *impl_;
   d.stats = RenderStats{};
   if (!d.ready || size.x <= 0 || size.y <= 0) return;
   CollectRenderList(scene, d.list);
-  d.Upload();
 
   // Clockwise on screen is the front of a triangle in the left-handed view.
   glFrontFace(GL_CW);
@@ -268,18 +395,33 @@ void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
 
   const RenderList& list = d.list;
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  // Every layer's view, for culling and drawing.
+  d.viewProjections.assign(list.layerCount, glm::mat4(1.0f));
+  d.layerSeen.assign(list.layerCount, 0);
+  if (list.hasMain) {
+    d.viewProjections[0] = list.main.camera->ProjectionMatrix(aspect) * list.main.view;
+    d.layerSeen[0] = 1;
+  }
+  for (const RenderView& overlay : list.overlays) {
+    const auto l = static_cast<size_t>(overlay.layer);
+    d.viewProjections[l] = overlay.camera->ProjectionMatrix(aspect) * overlay.view;
+    d.layerSeen[l] = 1;
+  }
   glm::mat4 shadowMatrix(1.0f);
-  bool shadows = false;
-  if (list.hasMain && list.light.present && list.light.shadows) {
+  glm::mat4 lightViewProjection(1.0f);
+  const bool shadows = list.hasMain && list.light.present && list.light.shadows && d.EnsureShadowMap();
+  if (shadows) {
     const Camera& cam = *list.main.camera;
-    const glm::mat4 lightViewProjection = FitShadowViewProjection(
-        list.main.position, list.main.rotation, cam.fieldOfView, aspect, cam.nearClip,
-        std::min(list.light.shadowDistance, cam.farClip), list.light.direction, d.shadowMap.Width(), kCasterReach);
+    lightViewProjection = FitShadowViewProjection(list.main.position, list.main.rotation, cam.fieldOfView, aspect,
+                                                  cam.nearClip, std::min(list.light.shadowDistance, cam.farClip),
+                                                  list.light.direction, d.shadowSize, kCasterReach);
+  }
+  d.Upload(shadows, lightViewProjection);
+  if (shadows) {
     d.ShadowPass(lightViewProjection);
     // Clip space [-1, 1] to texture space [0, 1] for the lookup.
     const glm::mat4 toTexture(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
     shadowMatrix = toTexture * lightViewProjection;
-    shadows = true;
   }
 
   gl::Framebuffer::BindDefault();
@@ -291,15 +433,23 @@ void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
   d.look = list.hasMain ? list.main.camera->GetObject().GetComponent<ScreenLook>() : nullptr;
   if (d.look && !d.look->Enabled()) d.look = nullptr;
   d.screen.ResetCounters();
-  if (d.look) {
-    const glm::mat4 viewProjection = list.main.camera->ProjectionMatrix(aspect) * list.main.view;
-    d.screen.DrawSky(*d.look, glm::vec3(background), glm::inverse(viewProjection));
+  // The sky goes behind the world's opaque instances, on the pixels they
+  // leave (the plain way paints it everywhere first, then the world over it).
+  const bool skyBehind = d.shortcuts;
+  if (d.look && !skyBehind) d.screen.DrawSky(*d.look, glm::vec3(background), glm::inverse(d.viewProjections[0]), false);
+  if (list.hasMain) {
+    d.SetUpView(list.main, 0, d.viewProjections[0], /*fog=*/true, shadows, shadowMatrix);
+    d.DrawOpaque(0);
   }
-  if (list.hasMain) d.ViewPass(list.main, 0, size, /*fog=*/true, shadows, shadowMatrix);
+  if (d.look && skyBehind) d.screen.DrawSky(*d.look, glm::vec3(background), glm::inverse(d.viewProjections[0]), true);
+  if (list.hasMain) d.DrawTransparent(0);
   if (d.look) d.screen.DrawFinish(*d.look, size);
   for (const RenderView& overlay : list.overlays) {
     glClear(GL_DEPTH_BUFFER_BIT);
-    d.ViewPass(overlay, overlay.layer, size, /*fog=*/false, /*shadows=*/false, glm::mat4(1.0f));
+    d.SetUpView(overlay, overlay.layer, d.viewProjections[static_cast<size_t>(overlay.layer)], /*fog=*/false,
+                /*shadows=*/false, glm::mat4(1.0f));
+    d.DrawOpaque(overlay.layer);
+    d.DrawTransparent(overlay.layer);
   }
 
   d.stats.drawCalls += d.screen.DrawCalls();

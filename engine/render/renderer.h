@@ -5,7 +5,13 @@
 // background colour, lit by the sun and the sky/ground ambient and fogged
 // into the background, then each overlay camera's objects over it after a
 // depth clear. Renderers and particles that share a mesh shape are drawn
-// with one instanced call per pass (opaque, blended). See camera.h,
+// with one instanced call per pass (opaque, blended). Each view draws only
+// the instances its frustum can hold, and the shadow map only the casters
+// inside its box (frustum.h); meshes are indexed, so a vertex shared by
+// triangles is shaded once; and the sky is painted after the opaque world,
+// only where nothing covers it. The picture is the same as when everything
+// is drawn the plain way, which SetShortcuts(false) does for comparison.
+// See camera.h,
 // directional_light.h, mesh_renderer.h and particle_emitter.h for what the
 // scene controls.
 //
@@ -13,7 +19,7 @@
 // (the window frontend owns both). Draws into whatever framebuffer is bound.
 //
 // Not here: the window and its events (app/window_frontend.h), the UI (ui/),
-// frustum culling; the sky and finish passes of a ScreenLook are in
+// occlusion culling; the sky and finish passes of a ScreenLook are in
 // screen_passes.h.
 #pragma once
 
@@ -28,12 +34,15 @@ class Scene;
 
 // Counted over one Draw: every GL draw call (shadow pass included), the
 // triangles they made and the mesh instances drawn in the main and overlay
-// views.
+// views, those the views left out as out of sight, and the casters drawn
+// into the shadow map.
 struct RenderStats {
   int drawCalls = 0;
   int shadowDrawCalls = 0;  // of drawCalls, those of the shadow pass
   long long triangles = 0;
   int instances = 0;
+  int culledInstances = 0;
+  int shadowInstances = 0;
 };
 
 // Zero values are the defaults.
@@ -48,8 +57,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Builds the shaders, meshes and shadow map. False with `error` set (and
-  // logged) when the driver refuses them.
+  // Builds the shaders and meshes (the shadow map waits for the first frame
+  // with shadows). False with `error` set (and logged) when the driver
+  // refuses them.
   bool Init(std::string* error);
   // Draws the scene into the bound framebuffer, `size` pixels whose
   // bottom-left corner is at `origin` (GL pixels: a letterboxed play area).
@@ -57,6 +67,10 @@ class Renderer {
   void Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin = {0, 0});
   // What the last Draw cost.
   const RenderStats& Stats() const;
+  // On (the default): culling and the other shortcuts that leave the picture
+  // as it is. Off: every instance drawn the plain way, the reference the
+  // rendering tests and benchmarks compare against.
+  void SetShortcuts(bool on);
 
  private:
   struct Impl;

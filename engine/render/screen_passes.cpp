@@ -10,13 +10,14 @@ namespace engine {
 
 namespace {
 
-// One triangle over the whole screen from the vertex index alone.
+// One triangle over the whole screen from the vertex index alone, at the
+// far plane (depth 1: what the depth buffer is cleared to).
 const char* const kScreenVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -84,25 +85,45 @@ ScreenGrade GradeOf(const ScreenLook* look) {
 }
 
 bool ScreenPasses::Build(std::string* error) {
-  if (!sky_.Build("sky", kScreenVertex, kSkyFragment, error)) return false;
-  if (!finish_.Build("finish", kScreenVertex, kFinishFragment, error)) return false;
+  gl::Shader skyFragment;
+  if (!screenVertex_.Compile(GL_VERTEX_SHADER, "screen", kScreenVertex, error)) return false;
+  if (!skyFragment.Compile(GL_FRAGMENT_SHADER, "sky", kSkyFragment, error)) return false;
+  if (!sky_.Link("sky", screenVertex_, skyFragment, error)) return false;
   skyU_.inverseViewProjection = sky_.Uniform("uInverseViewProjection");
   skyU_.horizon = sky_.Uniform("uHorizon");
   skyU_.zenith = sky_.Uniform("uZenith");
   skyU_.grade = sky_.Uniform("uGrade");
   skyU_.tint = sky_.Uniform("uTint");
-  finishU_.aspect = finish_.Uniform("uAspect");
-  finishU_.vignette = finish_.Uniform("uVignette");
-  finishU_.ripple = finish_.Uniform("uRipple");
-  finishU_.rippleCentre = finish_.Uniform("uRippleCentre");
   empty_.Create();
   return true;
 }
 
-void ScreenPasses::DrawSky(const ScreenLook& look, const glm::vec3& background,
-                           const glm::mat4& inverseViewProjection) {
+bool ScreenPasses::BuildFinish() {
+  if (finish_.Valid()) return true;
+  if (finishFailed_) return false;
+  gl::Shader fragment;
+  // A driver that refuses it now loses the vignette and the ring, not the frame.
+  if (!fragment.Compile(GL_FRAGMENT_SHADER, "finish", kFinishFragment) ||
+      !finish_.Link("finish", screenVertex_, fragment)) {
+    finishFailed_ = true;
+    return false;
+  }
+  finishU_.aspect = finish_.Uniform("uAspect");
+  finishU_.vignette = finish_.Uniform("uVignette");
+  finishU_.ripple = finish_.Uniform("uRipple");
+  finishU_.rippleCentre = finish_.Uniform("uRippleCentre");
+  return true;
+}
+
+void ScreenPasses::DrawSky(const ScreenLook& look, const glm::vec3& background, const glm::mat4& inverseViewProjection,
+                           bool behind) {
   const ScreenGrade g = GradeOf(&look);
-  glDisable(GL_DEPTH_TEST);
+  if (behind) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -122,6 +143,7 @@ void ScreenPasses::DrawSky(const ScreenLook& look, const glm::vec3& background,
 void ScreenPasses::DrawFinish(const ScreenLook& look, glm::ivec2 size) {
   const float vignette = std::clamp(look.vignette, 0.0f, 1.0f);
   if (vignette <= 0.0f && look.ripple < 0.0f) return;  // nothing to add
+  if (!BuildFinish()) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);

@@ -5,7 +5,12 @@
 // the camera tilts), graded like the world. The finish pass runs after the
 // world and before the overlay cameras: vignette, the starting ring and its
 // speed lines, blended over what is there. Each is one triangle covering the
-// screen, drawn without vertex buffers, depth test or depth writes.
+// screen, drawn without vertex buffers or depth writes. The sky may be
+// drawn after the world's opaque instances, at the far plane with the depth
+// test on, so it only fills the pixels nothing covers; or first, over the
+// whole screen. The finish program is built the first time it draws
+// (the title, with neither vignette nor ring, never needs it); both share
+// one compiled vertex stage.
 //
 // Needs a current GL 3.3 core or GL ES 3.0 context from Build to destruction.
 //
@@ -34,10 +39,14 @@ ScreenGrade GradeOf(const ScreenLook* look);
 
 class ScreenPasses {
  public:
-  // Builds both programs; false with `error` set when the driver refuses them.
+  // Builds the sky program and the shared vertex stage; false with `error`
+  // set when the driver refuses them.
   bool Build(std::string* error);
-  // Paints the sky for `background` seen through `inverseViewProjection`.
-  void DrawSky(const ScreenLook& look, const glm::vec3& background, const glm::mat4& inverseViewProjection);
+  // Paints the sky for `background` seen through `inverseViewProjection`:
+  // behind what is drawn (where the depth buffer is still clear) when
+  // `behind`, else over every pixel.
+  void DrawSky(const ScreenLook& look, const glm::vec3& background, const glm::mat4& inverseViewProjection,
+               bool behind);
   // Blends vignette, ring and speed lines over the bound framebuffer of `size` pixels.
   void DrawFinish(const ScreenLook& look, glm::ivec2 size);
   // How many draws the last DrawSky / DrawFinish calls made (0 or 1 each).
@@ -45,8 +54,12 @@ class ScreenPasses {
   void ResetCounters() { drawCalls_ = 0; }
 
  private:
+  bool BuildFinish();
+
+  gl::Shader screenVertex_;
   gl::ShaderProgram sky_;
   gl::ShaderProgram finish_;
+  bool finishFailed_ = false;
   gl::VertexArray empty_;  // core profiles draw only with a vertex array bound
   struct {
     GLint inverseViewProjection, horizon, zenith, grade, tint;
