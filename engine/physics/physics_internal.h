@@ -140,7 +140,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   // Works out the velocities of the awake kinematic objects among `lively`.
   void saveKinematicState(btScalar timeStep) override;
   // Bullet's islands and solver work on simulated bodies alone: with none in
-  // the world (a stage while the runner stands frozen) they would walk every
+  // the world (a scene of kinematic and static objects only) they would walk every
   // object and contact to find nothing, so they are passed over. Whatever
   // they leave on the other objects (island tags) is set afresh before use.
   void calculateSimulationIslands() override;
@@ -157,7 +157,7 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   void Touched(const Object& object) override;
   // A collider or body changed a setting: look at its entry at the next step.
   void Queue(PhysicsEntry& e);
-  // Bullet's pools of contact manifolds and pair algorithms: a stage keeps a
+  // Bullet's pools of contact manifolds and pair algorithms: a scene keeps a
   // few hundred of each, and Bullet's default of 4,096 apiece held 3.6 MiB.
   // Past the pool Bullet takes memory from the heap, with the same results.
   static btDefaultCollisionConstructionInfo PoolSizes() {
