@@ -475,6 +475,35 @@ TEST(GameSound, SwitchesSilenceEffectsAndMusicAndAreKept) {
   engine::RemoveFolder(dir);
 }
 
+// Switching effects off and on again within one session brings taps back at
+// once, heard in the mix (music off, so the effects alone are measured).
+TEST(GameSound, EffectsSwitchedBackOnAreHeardAgain) {
+  GameFixture g;
+  ASSERT_TRUE(g.Ok());
+  g.Step(30);
+  engine::Audio& audio = g.Engine().GetAudio();
+  ASSERT_TRUE(g.TapButton("Button_Music"));
+  g.Step();
+  ASSERT_TRUE(g.TapButton("Button_Sound"));
+  g.Step();
+  ASSERT_FALSE(audio.EffectsOn());
+  ASSERT_TRUE(g.TapButton("Button_Sound"));
+  g.Step();
+  ASSERT_TRUE(audio.EffectsOn());
+  g.Step(30);  // the switch's own tap and the music's fade have died away
+  for (const char* button : {"Button_Skin", "Button_Back"}) {
+    SCOPED_TRACE(button);
+    audio.StartRecording();
+    ASSERT_TRUE(g.TapButton(button));
+    g.Step(30);
+    const std::vector<engine::Audio::Onset> onsets = audio.TakeOnsets();
+    EXPECT_TRUE(std::any_of(onsets.begin(), onsets.end(),
+                            [](const engine::Audio::Onset& o) { return o.name == "tap"; }));
+    EXPECT_GT(Peak(audio.TakeRecording()), 0.01);
+    g.Step(60);
+  }
+}
+
 TEST(GameSound, AnAdvertisementDucksTheGame) {
   GameFixture g;
   ASSERT_TRUE(g.Ok());
