@@ -4,7 +4,7 @@
 // on the output.
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {canvasPoint, openPage, start, tapAudioOutput, tapButton, touch, waitFor, waitForState, waitFrames, waitQuietly}
+import {canvasPoint, openPage, setHidden, start, tapAudioOutput, tapButton, touch, waitFor, waitForState, waitFrames, waitQuietly}
   from './browser_support.mjs';
 
 let env;
@@ -56,15 +56,6 @@ async function expectSound(page, what) {
     const level = await peak(page);
     assert.ok(level > HEARD, `${what}: the output peaks at ${level} over 10 frames`);
   }
-}
-
-// What a browser tells a page when its tab is hidden or shown again.
-async function setHidden(page, hidden) {
-  await page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
-    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
 }
 
 describe('sound', () => {

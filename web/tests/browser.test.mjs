@@ -3,7 +3,7 @@
 // copied to IndexedDB), never on the clock.
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {canvasPoint, openPage, screenshotPixels, start, status, tapButton, touch, waitFor, waitForState, waitFrames}
+import {canvasPoint, openPage, screenshotPixels, setHidden, start, status, tapButton, touch, waitFor, waitForState, waitFrames}
   from './browser_support.mjs';
 
 let env;
@@ -60,15 +60,6 @@ describe('title screen', () => {
     await context.close();
   });
 });
-
-// What a browser tells a page when its tab is hidden or shown again.
-async function setHidden(page, hidden) {
-  await page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
-    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-}
 
 describe('play', () => {
   test('START by a tap, then a touch hold moves the runner and slows the world', async () => {

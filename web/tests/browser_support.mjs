@@ -154,6 +154,15 @@ export function tapAudioOutput(page) {
 }
 
 // A point of the canvas, given in fractions of its size, in page pixels.
+// What a browser tells a page when its tab is hidden or shown again.
+export async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 export async function canvasPoint(page, fx, fy) {
   const box = await page.locator('#canvas').boundingBox();
   return {x: box.x + fx * box.width, y: box.y + fy * box.height};
