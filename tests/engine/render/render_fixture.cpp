@@ -61,6 +61,14 @@ void RenderTest::TearDown() {
   engine::RemoveFolder(folder_);
 }
 
+bool RenderTest::OpenAsGlEs3() {
+  const std::string variable = engine::AppSettings{}.EnvironmentVariable("GL");
+  setenv(variable.c_str(), "es", 1);
+  const bool opened = Open();
+  unsetenv(variable.c_str());
+  return opened;
+}
+
 bool RenderTest::Open(int width, int height) {
   if (frontend_) return true;
   frontend_ = std::make_unique<engine::WindowFrontend>();

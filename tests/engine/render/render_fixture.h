@@ -50,6 +50,8 @@ class RenderTest : public ::testing::Test {
   // Opens the window (at most once per test); false fails the test. Tests
   // that use Frontend() assert on it first.
   bool Open(int width = 540, int height = 960);
+  // Opens the window in the phone's dialect (GL ES 3) on the desktop driver.
+  bool OpenAsGlEs3();
   engine::Scene& GetScene() { return harness_->GetScene(); }
   engine::Harness& GetHarness() { return *harness_; }
   engine::WindowFrontend& Frontend() { return *frontend_; }

@@ -218,11 +218,7 @@ TEST_F(RendererTest, SunCastsAShadowOnTheGround) {
 
 TEST_F(RendererTest, ShadersBuildAsGlEs3) {
   // The phone's dialect, tried on the desktop driver.
-  const std::string variable = engine::AppSettings{}.EnvironmentVariable("GL");
-  setenv(variable.c_str(), "es", 1);
-  const bool opened = Open();
-  unsetenv(variable.c_str());
-  ASSERT_TRUE(opened);
+  ASSERT_TRUE(OpenAsGlEs3());
   EXPECT_NE(Frontend().GlDescription().find("OpenGL ES"), std::string::npos) << Frontend().GlDescription();
   AddCamera({0.0f, 0.0f, -3.0f}, kSky);
   AddMesh(MeshShape::Cube, {0.0f, 0.0f, 0.0f}, Rgb(255, 0, 0));

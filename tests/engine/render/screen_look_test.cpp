@@ -125,11 +125,7 @@ TEST_F(ScreenLookTest, FadedRendererShowsWhatIsBehindIt) {
 }
 
 TEST_F(ScreenLookTest, PassesBuildAsGlEs3) {
-  const std::string variable = engine::AppSettings{}.EnvironmentVariable("GL");
-  setenv(variable.c_str(), "es", 1);
-  const bool opened = Open();
-  unsetenv(variable.c_str());
-  ASSERT_TRUE(opened);
+  ASSERT_TRUE(OpenAsGlEs3());
   EXPECT_NE(Frontend().GlDescription().find("OpenGL ES"), std::string::npos) << Frontend().GlDescription();
   engine::ScreenLook& look = Build();
   look.grade = 1.0f;
