@@ -443,7 +443,7 @@ void Renderer::Draw(const Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
   }
   if (d.look && skyBehind) d.screen.DrawSky(*d.look, glm::vec3(background), glm::inverse(d.viewProjections[0]), true);
   if (list.hasMain) d.DrawTransparent(0);
-  if (d.look) d.screen.DrawFinish(*d.look, size);
+  if (d.look) d.screen.DrawFinish(*d.look, size, d.shortcuts);
   for (const RenderView& overlay : list.overlays) {
     glClear(GL_DEPTH_BUFFER_BIT);
     d.SetUpView(overlay, overlay.layer, d.viewProjections[static_cast<size_t>(overlay.layer)], /*fog=*/false,

@@ -44,6 +44,10 @@ void main() {
 }
 )";
 
+// Vignette, and with RING defined the starting ring and its speed lines.
+// Without RING it is the same vignette, alone: a software rasterizer runs
+// every branch of a shader for every pixel, so a frame without the ring
+// skips the ring's arithmetic only in a program that lacks it.
 const char* const kFinishFragment = R"(
 in vec2 vNdc;
 uniform float uAspect;        // width / height
@@ -57,6 +61,7 @@ void main() {
   vec2 q = (uv - 0.5) * vec2(uAspect, 1.0);
   float r = length(q) / length(vec2(uAspect, 1.0) * 0.5);  // 0 centre, 1 corner
   float dark = uVignette * smoothstep(0.3, 1.05, r) * 0.8;
+#ifdef RING
   float bright = 0.0;
   if (uRipple >= 0.0) {
     float fade = 1.0 - uRipple;
@@ -70,6 +75,11 @@ void main() {
   }
   float a = clamp(dark + bright, 0.0, 1.0);
   vec3 color = mix(vec3(0.02, 0.04, 0.12), vec3(1.0), bright / max(dark + bright, 1e-4));
+#else
+  // What the ring's formula gives without a ring (bright 0).
+  float a = clamp(dark, 0.0, 1.0);
+  vec3 color = vec3(0.02, 0.04, 0.12);
+#endif
   fragColor = vec4(color, a);
 }
 )";
@@ -98,21 +108,23 @@ bool ScreenPasses::Build(std::string* error) {
   return true;
 }
 
-bool ScreenPasses::BuildFinish() {
-  if (finish_.Valid()) return true;
-  if (finishFailed_) return false;
+ScreenPasses::FinishProgram* ScreenPasses::Finish(bool ring) {
+  FinishProgram& f = ring ? ring_ : vignette_;
+  if (f.program.Valid()) return &f;
+  if (f.failed) return nullptr;
+  const std::string body = std::string(ring ? "#define RING\n" : "") + kFinishFragment;
   gl::Shader fragment;
   // A driver that refuses it now loses the vignette and the ring, not the frame.
-  if (!fragment.Compile(GL_FRAGMENT_SHADER, "finish", kFinishFragment) ||
-      !finish_.Link("finish", screenVertex_, fragment)) {
-    finishFailed_ = true;
-    return false;
+  const char* name = ring ? "finish" : "vignette";
+  if (!fragment.Compile(GL_FRAGMENT_SHADER, name, body) || !f.program.Link(name, screenVertex_, fragment)) {
+    f.failed = true;
+    return nullptr;
   }
-  finishU_.aspect = finish_.Uniform("uAspect");
-  finishU_.vignette = finish_.Uniform("uVignette");
-  finishU_.ripple = finish_.Uniform("uRipple");
-  finishU_.rippleCentre = finish_.Uniform("uRippleCentre");
-  return true;
+  f.aspect = f.program.Uniform("uAspect");
+  f.vignette = f.program.Uniform("uVignette");
+  f.ripple = f.program.Uniform("uRipple");
+  f.rippleCentre = f.program.Uniform("uRippleCentre");
+  return &f;
 }
 
 void ScreenPasses::DrawSky(const ScreenLook& look, const glm::vec3& background, const glm::mat4& inverseViewProjection,
@@ -140,20 +152,22 @@ void ScreenPasses::DrawSky(const ScreenLook& look, const glm::vec3& background, 
   glEnable(GL_DEPTH_TEST);
 }
 
-void ScreenPasses::DrawFinish(const ScreenLook& look, glm::ivec2 size) {
+void ScreenPasses::DrawFinish(const ScreenLook& look, glm::ivec2 size, bool shortcuts) {
   const float vignette = std::clamp(look.vignette, 0.0f, 1.0f);
   if (vignette <= 0.0f && look.ripple < 0.0f) return;  // nothing to add
-  if (!BuildFinish()) return;
+  // Without a ring the vignette's own program gives the same pixels for less.
+  FinishProgram* f = Finish(look.ripple >= 0.0f || !shortcuts);
+  if (!f) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  finish_.Use();
-  glUniform1f(finishU_.aspect, static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1)));
-  glUniform1f(finishU_.vignette, vignette);
-  glUniform1f(finishU_.ripple, look.ripple < 0.0f ? -1.0f : std::min(look.ripple, 1.0f));
-  glUniform2fv(finishU_.rippleCentre, 1, glm::value_ptr(look.rippleCentre));
+  f->program.Use();
+  glUniform1f(f->aspect, static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1)));
+  glUniform1f(f->vignette, vignette);
+  glUniform1f(f->ripple, look.ripple < 0.0f ? -1.0f : std::min(look.ripple, 1.0f));
+  glUniform2fv(f->rippleCentre, 1, glm::value_ptr(look.rippleCentre));
   empty_.Bind();
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
