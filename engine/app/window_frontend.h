@@ -71,6 +71,8 @@ class WindowFrontend final : public Frontend {
   const RenderStats& Stats() const { return stats_; }
   // The 3D renderer (null until Init succeeds), e.g. to turn its shortcuts off.
   Renderer* GetRenderer() { return renderer_.get(); }
+  // The UI renderer (null until Init succeeds), e.g. to turn its shortcuts off.
+  UiRenderer* GetUi() { return ui_.get(); }
   // "OpenGL 4.5 (Core Profile) Mesa ..." once open.
   const std::string& GlDescription() const { return glDescription_; }
 

@@ -1,24 +1,50 @@
 #include "engine/ui/ui_renderer.h"
 
+#include <array>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/font.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_shaders.h"
 
 namespace engine {
 
+namespace {
+
+// The programs built from the UI shader source: every kind of quad, glyphs
+// alone, plain shapes (rectangles, circles, rings) alone.
+enum class UiProgram { All = 0, Glyphs, Plain, Count };
+
+const char* const kProgramNames[] = {"ui", "ui glyphs", "ui plain"};
+const char* const kProgramDefines[] = {"", "#define GLYPHS\n", "#define PLAIN\n"};
+
+// The smallest program that draws a quad of shader kind `kind`.
+UiProgram ProgramFor(float kind) {
+  if (kind == kUiGlyphKind) return UiProgram::Glyphs;
+  if (kind <= 1.0f + static_cast<float>(ImageShape::Ring)) return UiProgram::Plain;
+  return UiProgram::All;
+}
+
+}  // namespace
+
 struct UiRenderer::Impl {
   std::unique_ptr<Font> font;
-  gl::ShaderProgram program;
+  struct Program {
+    gl::ShaderProgram program;
+    GLint screen = -1, atlas = -1;
+    bool failed = false;
+  };
+  std::array<Program, static_cast<size_t>(UiProgram::Count)> programs;
+  bool shortcuts = true;
   gl::VertexArray vao;
   gl::Buffer vertices;
   gl::Buffer indices;
   gl::Texture2D atlas;
-  GLint screenUniform = -1;
   UiDrawList list;
   int drawCalls = 0;
   int quads = 0;
@@ -29,7 +55,32 @@ struct UiRenderer::Impl {
   const Scene* prepared = nullptr;
   glm::ivec2 preparedScreen{0};
   int64_t preparedFrame = -1;
+
+  bool BuildProgram(UiProgram which, std::string* error);
+  UiProgram Usable(UiProgram which);
 };
+
+bool UiRenderer::Impl::BuildProgram(UiProgram which, std::string* error) {
+  Program& p = programs[static_cast<size_t>(which)];
+  const auto i = static_cast<size_t>(which);
+  const std::string fragment = std::string(kProgramDefines[i]) + kUiFragmentShader;
+  if (!p.program.Build(kProgramNames[i], kUiVertexShader, fragment, error)) {
+    p.failed = true;
+    return false;
+  }
+  p.screen = p.program.Uniform("uScreen");
+  p.atlas = p.program.Uniform("uAtlas");
+  return true;
+}
+
+// `which` once built (the first time it is needed: the title may never
+// need some), or the whole program if the driver refused it.
+UiProgram UiRenderer::Impl::Usable(UiProgram which) {
+  const Program& p = programs[static_cast<size_t>(which)];
+  if (p.program.Valid()) return which;
+  if (p.failed || !BuildProgram(which, nullptr)) return UiProgram::All;
+  return which;
+}
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
@@ -43,11 +94,10 @@ bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
     if (error) *error = why;  // the caller reports it
     return false;
   }
-  if (!m.program.Build("ui", kUiVertexShader, kUiFragmentShader, &why)) {
+  if (!m.BuildProgram(UiProgram::All, &why)) {
     if (error) *error = "UI shaders: " + why;
     return false;
   }
-  m.screenUniform = m.program.Uniform("uScreen");
   m.vertices = gl::Buffer(GL_ARRAY_BUFFER);
   m.indices = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
   m.vao.Create();
@@ -130,19 +180,33 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
 
-  m.program.Use();
-  glUniform2f(m.screenUniform, static_cast<float>(screen.x), static_cast<float>(screen.y));
-  m.program.SetSampler("uAtlas", 0);
   m.atlas.Bind(0);
   m.vao.Bind();
   m.vertices.Stream(m.list.Vertices().data(), m.list.Vertices().size() * sizeof(UiVertex));
   m.indices.Stream(m.list.Indices().data(), m.list.Indices().size() * sizeof(uint32_t));
-  // Six indices a quad; what a covering rectangle hides is left out.
-  const size_t first = m.list.FirstVisibleQuad() * 6;
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.list.Indices().size() - first), GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(first * sizeof(uint32_t)));
-  m.drawCalls = 1;
-  m.quads = static_cast<int>(m.list.QuadCount() - m.list.FirstVisibleQuad());
+  // Runs of quads that one program draws, in order, so what blends over
+  // what stays as in one batch; what a covering rectangle hides is left out.
+  const std::vector<UiVertex>& vertices = m.list.Vertices();
+  const size_t end = m.list.QuadCount();
+  std::array<bool, static_cast<size_t>(UiProgram::Count)> set{};
+  for (size_t first = m.list.FirstVisibleQuad(); first < end;) {
+    const UiProgram which = m.shortcuts ? m.Usable(ProgramFor(vertices[first * 4].shape[0])) : UiProgram::All;
+    size_t last = m.shortcuts ? first + 1 : end;
+    while (last < end && m.Usable(ProgramFor(vertices[last * 4].shape[0])) == which) ++last;
+    const Impl::Program& p = m.programs[static_cast<size_t>(which)];
+    p.program.Use();
+    if (!set[static_cast<size_t>(which)]) {
+      glUniform2f(p.screen, static_cast<float>(screen.x), static_cast<float>(screen.y));
+      glUniform1i(p.atlas, 0);
+      set[static_cast<size_t>(which)] = true;
+    }
+    // Six indices a quad.
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
+    ++m.drawCalls;
+    first = last;
+  }
+  m.quads = static_cast<int>(end - m.list.FirstVisibleQuad());
   gl::VertexArray::Unbind();
   glUseProgram(0);
 
@@ -155,6 +219,8 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin) {
   if (scissor) glEnable(GL_SCISSOR_TEST);
   gl::CheckError("UiRenderer::Draw");
 }
+
+void UiRenderer::SetShortcuts(bool on) { impl_->shortcuts = on; }
 
 int UiRenderer::DrawCalls() const { return impl_->drawCalls; }
 int UiRenderer::QuadCount() const { return impl_->quads; }

@@ -3,10 +3,13 @@
 // Created by the window frontend once its GL context is current; the
 // headless engine never makes one (layout and buttons work without it).
 // Each Draw builds the frame's quads on the CPU (ui_draw_list.h) and draws
-// them in one batch: shapes through a signed-distance fragment shader,
-// glyphs from the font's atlas, alpha-blended, with no depth test, in
-// canvas sorting order. The same shader source builds as GLSL 330 core and
-// GLSL ES 3.00. GL state it changes (blend, depth test, culling, scissor,
+// them in order: shapes through a signed-distance fragment shader, glyphs
+// from the font's atlas, alpha-blended, with no depth test, in canvas
+// sorting order. Each run of quads goes to the smallest program built from
+// the shader source that draws its kinds (glyphs; plain shapes; all), the
+// same pixels for less work; SetShortcuts(false) draws them all in one batch
+// of the whole program instead. The shader source builds as GLSL 330 core
+// and GLSL ES 3.00. GL state it changes (blend, depth test, culling, scissor,
 // viewport, program, vertex array, texture unit 0) is put back as it found
 // the enable flags; bindings are left unbound.
 //
@@ -42,7 +45,11 @@ class UiRenderer {
   // from the covering rectangle on, if one hides the rest. Does nothing
   // before a successful Init.
   void Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin = {0, 0});
-  // Draw calls issued by the last Draw (0 or 1).
+  // On (the default): each run of quads drawn by the smallest program for
+  // it. Off: every quad by the whole program, the reference the rendering
+  // tests compare against.
+  void SetShortcuts(bool on);
+  // Draw calls issued by the last Draw (one per run of quads of one program).
   int DrawCalls() const;
   // Quads (images and glyphs) drawn by the last Draw.
   int QuadCount() const;

@@ -1,7 +1,11 @@
-// Internal to engine/ui: the UI shader, one program for shapes and glyphs.
+// Internal to engine/ui: the UI shader, one source for shapes and glyphs.
 //
 // Written without a #version line (gl::ShaderPreamble adds "330 core" or
-// "300 es" with precisions), using only what both dialects share. Shapes are
+// "300 es" with precisions), using only what both dialects share. Built
+// whole it draws every kind of quad; with GLYPHS defined only glyphs, with
+// PLAIN only rectangles, circles and rings: a software rasterizer runs every
+// branch of a shader for every pixel, so a quad drawn by the smallest
+// program that knows its kind costs far less, for the same pixels. Shapes are
 // signed distances in pixels (negative inside); coverage is a one-pixel ramp
 // across the edge, so edges stay smooth at any size. Icons are drawn in a
 // unit square (the shape's largest centred square, radius 1).
@@ -95,10 +99,13 @@ float sdTrapezoid(vec2 p, float r1, float r2, float he) {
 
 void main() {
   int kind = int(vShape.x + 0.5);
+#ifndef PLAIN
   if (kind == 0) {
     fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
     return;
   }
+#endif
+#ifndef GLYPHS
   vec2 p = vLocal;
   vec2 halfSize = vShape.yz;
   float R = max(min(halfSize.x, halfSize.y), 0.001);
@@ -112,7 +119,9 @@ void main() {
   } else if (kind == 3) {  // ring
     float t = vParam.y > 0.0 ? vParam.y / R : 0.2;
     d = abs(length(q) - (1.0 - 0.5 * t)) - 0.5 * t;
-  } else if (kind == 4) {  // star, its tips' box centred
+  }
+#ifndef PLAIN
+  else if (kind == 4) {  // star, its tips' box centred
     d = sdStar5(q + vec2(0.0, 0.0955), 1.0, 0.45);
   } else if (kind == 5) {  // triangle pointing up
     d = sdTriangle(q, vec2(-1.0, -0.866), vec2(1.0, -0.866), vec2(0.0, 0.866));
@@ -160,6 +169,7 @@ void main() {
   } else {                  // check mark
     d = min(sdSegment(q, vec2(-0.75, 0.0), vec2(-0.25, -0.5)), sdSegment(q, vec2(-0.25, -0.5), vec2(0.8, 0.6))) - 0.16;
   }
+#endif
   float dp = d * R;  // pixels
   float coverage = clamp(0.5 - dp, 0.0, 1.0);
   vec3 rgb = vColor.rgb * mix(1.0, 0.75, clamp(0.5 - detail * R, 0.0, 1.0));
@@ -168,6 +178,7 @@ void main() {
     color = mix(vColor2, color, clamp(0.5 - (dp + vParam.x), 0.0, 1.0));
   }
   fragColor = vec4(color.rgb, color.a * coverage);
+#endif
 }
 )";
 

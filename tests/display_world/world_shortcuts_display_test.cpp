@@ -1,6 +1,7 @@
-// The renderer's shortcuts change no pixel: stage 30 as the autoplayer plays
+// The renderers' shortcuts change no pixel: stage 30 as the autoplayer plays
 // it, drawn in a real window on the virtual display once with culling (and
-// the other shortcuts) and once the plain way, every instance drawn, at
+// the other shortcuts, the UI's smaller programs among them) and once the
+// plain way, every instance drawn, every quad by the whole UI program, at
 // moments from the start of the run to deep into the road. The two captures
 // must match exactly: culling only leaves out what lies wholly outside a
 // view or the shadow map's box, keeping the order of the rest. Frames where
@@ -17,6 +18,7 @@
 #include "director/game_main.h"
 #include "engine/app/window_frontend.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui_renderer.h"
 #include "tests/support/game_fixture.h"
 
 namespace game {
@@ -33,6 +35,7 @@ struct Capture {
 // Draws the scene as it stands and reads the frame back.
 Capture Draw(engine::WindowFrontend& frontend, engine::Scene& scene, bool shortcuts, const std::string& name) {
   frontend.GetRenderer()->SetShortcuts(shortcuts);
+  frontend.GetUi()->SetShortcuts(shortcuts);
   frontend.Draw(scene);
   Capture c;
   c.stats = frontend.Stats();

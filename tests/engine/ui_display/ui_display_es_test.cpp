@@ -54,7 +54,7 @@ TEST(UiDisplayEsTest, RendererBuildsAndDrawsUnderGlEs3) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     renderer.Draw(scene, {270, 480});
-    EXPECT_EQ(renderer.DrawCalls(), 1);
+    EXPECT_EQ(renderer.DrawCalls(), 2) << "the star by the whole program, the text by the glyphs'";
     std::vector<unsigned char> rgba(270 * 480 * 4);
     glReadPixels(0, 0, 270, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // The star's centre is the screen's centre (GL rows count from the bottom).

@@ -348,4 +348,50 @@ TEST_F(UiDisplayTest, OrderFillAndBlendingShowInThePixels) {
   ExpectColor(pic, 270, 830, {128, 128, 128}, "alpha 0.5", 2);
 }
 
+// Each run of quads goes to the smallest program for its kinds; the whole
+// program drawing every quad is the reference. Every shape (outlined or
+// not) and texts with shadows and outlines over and under them, so runs of
+// glyphs, plain shapes and icons alternate: the two pictures are the same
+// to the last pixel.
+TEST_F(UiDisplayTest, SmallerProgramsDrawTheSamePixels) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  Canvas& over = MakeCanvas("Over", 5);
+  const int kinds = static_cast<int>(engine::ImageShape::Count);
+  for (int i = 0; i < kinds; ++i) {
+    const glm::vec2 cell{-375.0f + 250.0f * static_cast<float>(i % 4), 650.0f - 330.0f * static_cast<float>(i / 4)};
+    Image& img = MakeImage(canvas.GetObject(), cell, {230, 200}, {0.9f, 0.5f + 0.03f * static_cast<float>(i), 0.2f, 1});
+    img.SetShape(static_cast<engine::ImageShape>(i));
+    img.cornerRadius = i == 0 ? 30.0f : 0.0f;
+    img.thickness = 24.0f;
+    img.shapeAngle = 15.0f * static_cast<float>(i % 3);
+    if (i % 2 == 1) {
+      img.outlineWidth = 8.0f;
+      img.outlineColor = {0.1f, 0.2f, 0.9f, 1.0f};
+    }
+    Object& label = MakeElement((i % 3 == 0 ? over : canvas).GetObject(), cell + glm::vec2(0, -60), {240, 90});
+    engine::Text& t = label.AddComponent<engine::Text>();
+    t.SetText("K" + std::to_string(i));
+    t.SetFontSize(64);
+    t.outlineWidth = i % 2 == 0 ? 3.0f : 0.0f;
+    t.shadowOffset = {4, -4};
+    // Half-transparent shapes over the labels of the row before.
+    if (i % 3 == 0) MakeImage(over.GetObject(), cell + glm::vec2(60, 100), {120, 120}, {1, 1, 1, 0.5f});
+  }
+  renderer_->SetShortcuts(false);
+  const Picture whole = Capture("programs_whole");
+  EXPECT_EQ(renderer_->DrawCalls(), 1);
+  renderer_->SetShortcuts(true);
+  const Picture smaller = Capture("programs_smaller");
+  EXPECT_GT(renderer_->DrawCalls(), 3) << "glyphs, plain shapes and icons in runs of their own";
+  ASSERT_EQ(whole.rgb.size(), smaller.rgb.size());
+  int differ = 0;
+  for (size_t i = 0; i < whole.rgb.size(); i += 3) {
+    if (whole.rgb[i] != smaller.rgb[i] || whole.rgb[i + 1] != smaller.rgb[i + 1] ||
+        whole.rgb[i + 2] != smaller.rgb[i + 2]) {
+      ++differ;
+    }
+  }
+  EXPECT_EQ(differ, 0) << "STILLSTEP_KEEP_CAPTURES=1 keeps programs_whole.png and programs_smaller.png";
+}
+
 }  // namespace
