@@ -73,13 +73,14 @@ out vec4 fragColor;
 float SunVisibility() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four bilinear comparisons: a soft edge about two texels wide.
+  // Two bilinear comparisons half a texel either way along a diagonal: an
+  // edge softened over about two texels, nearly as the four taps of the
+  // full 3 x 3 tent would, for half the lookups (each one costs a software
+  // rasterizer as much as the rest of the lighting).
   float d = uShadowTexel * 0.5;
-  float v = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), p.z));
-  v += texture(uShadowMap, vec3(p.xy + vec2(d, -d), p.z));
-  v += texture(uShadowMap, vec3(p.xy + vec2(-d, d), p.z));
-  v += texture(uShadowMap, vec3(p.xy + vec2(d, d), p.z));
-  return v * 0.25;
+  float v = texture(uShadowMap, vec3(p.xy - vec2(d), p.z));
+  v += texture(uShadowMap, vec3(p.xy + vec2(d), p.z));
+  return v * 0.5;
 }
 
 void main() {
