@@ -23,10 +23,12 @@ glm::mat4 LocalMatrix(const Object& o) {
 }
 
 // params: x unlit, y vivid, z edge shading (cubes), each 0 or 1.
-void AddInstance(MeshBatch& batch, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
-                 bool casts) {
+void AddInstance(MeshBatch& batch, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params, bool casts,
+                 bool faded = false) {
   const MeshInstance instance{model, color, params};
-  if (color.a < 0.999f) {
+  if (faded) {
+    batch.faded.push_back(instance);
+  } else if (color.a < 0.999f) {
     batch.transparent.push_back(instance);
   } else if (casts) {
     batch.casters.push_back(instance);
@@ -55,7 +57,7 @@ class Collector {
                                0.0f);
         const float fade = std::clamp(r.fade, 0.0f, 1.0f);
         AddInstance(Batch(layer, r.shape), world, glm::vec4(glm::vec3(r.color), r.color.a * fade), params,
-                    r.castShadows && fade >= 0.999f);
+                    r.castShadows && fade >= 0.999f, fade < 0.999f);
       } else if (type == typeid(ParticleEmitter)) {
         AddParticles(static_cast<const ParticleEmitter&>(c), world, layer);
       } else if (type == typeid(Camera)) {

@@ -4,8 +4,9 @@
 // disabled components, composes world matrices and sorts every mesh
 // renderer and live particle into a layer (the world, or the objects under
 // one overlay camera) and a batch per mesh shape. Within a batch the
-// instances are ordered: opaque shadow casters, other opaque ones, then
-// blended ones (alpha below 1), so each pass draws one contiguous range.
+// instances are ordered: opaque shadow casters, other opaque ones, blended
+// ones (alpha below 1), then faded renderers (MeshRenderer::fade below 1),
+// so each pass draws one contiguous range.
 // Pure CPU work, so it is tested without GL; renderer.cpp uploads and draws.
 //
 // Not here: GL calls, frustum culling (the renderer tests each instance
@@ -35,12 +36,14 @@ struct MeshInstance {
 struct MeshBatch {
   std::vector<MeshInstance> casters;      // opaque, cast shadows
   std::vector<MeshInstance> opaque;       // opaque, cast none
-  std::vector<MeshInstance> transparent;  // blended, cast none
-  size_t Count() const { return casters.size() + opaque.size() + transparent.size(); }
+  std::vector<MeshInstance> transparent;  // blended by their colour's alpha, cast none
+  std::vector<MeshInstance> faded;        // renderers faded below 1 (see-through), cast none
+  size_t Count() const { return casters.size() + opaque.size() + transparent.size() + faded.size(); }
   void Clear() {
     casters.clear();
     opaque.clear();
     transparent.clear();
+    faded.clear();
   }
 };
 

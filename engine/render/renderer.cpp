@@ -76,11 +76,12 @@ IndexedMesh Index(const MeshData& mesh) {
 }
 
 // Where one batch's instances sit in the frame's instance stream: the
-// casters the shadow map covers, then the opaque and the blended instances
-// the view sees (casters among the opaque ones, first, as collected).
+// casters the shadow map covers, then the opaque, the blended and the faded
+// instances the view sees (casters among the opaque ones, first, as
+// collected).
 struct BatchRange {
-  size_t shadowFirst = 0, opaqueFirst = 0, transparentFirst = 0;  // instance indices
-  int shadow = 0, opaque = 0, transparent = 0;
+  size_t shadowFirst = 0, opaqueFirst = 0, transparentFirst = 0, fadedFirst = 0;  // instance indices
+  int shadow = 0, opaque = 0, transparent = 0, faded = 0;
 };
 
 void SetMat4(GLint location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
@@ -237,9 +238,12 @@ void Renderer::Impl::Upload(bool shadows, const glm::mat4& lightViewProjection) 
       }
       r.transparentFirst = stream.size();
       if (seen) stats.culledInstances += Append(b.transparent, viewTest, bounds);
+      r.fadedFirst = stream.size();
+      if (seen) stats.culledInstances += Append(b.faded, viewTest, bounds);
       r.shadow = static_cast<int>(r.opaqueFirst - r.shadowFirst);
       r.opaque = static_cast<int>(r.transparentFirst - r.opaqueFirst);
-      r.transparent = static_cast<int>(stream.size() - r.transparentFirst);
+      r.transparent = static_cast<int>(r.fadedFirst - r.transparentFirst);
+      r.faded = static_cast<int>(stream.size() - r.fadedFirst);
       stats.shadowInstances += r.shadow;
     }
   }
@@ -353,16 +357,35 @@ void Renderer::Impl::DrawOpaque(int layer) {
 }
 
 // Blended instances after every opaque one (and the sky); they test depth
-// but do not write it.
+// but do not write it. Faded renderers come last: first their depth alone,
+// then their colour where they are the nearest of them (the depth test is
+// LEQUAL and the same program places them), so a faded body shows its near
+// surface over what lies behind it, never its own inner or far parts.
 void Renderer::Impl::DrawTransparent(int layer) {
   const auto& layerRanges = ranges[static_cast<size_t>(layer)];
   meshProgram.Use();
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  bool faded = false;
   for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
     const BatchRange& r = layerRanges[s];
     DrawRange(static_cast<MeshShape>(s), r.transparentFirst, r.transparent, true);
+    faded = faded || r.faded > 0;
+  }
+  if (faded) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
+      const BatchRange& r = layerRanges[s];
+      DrawRange(static_cast<MeshShape>(s), r.fadedFirst, r.faded, false);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    for (size_t s = 0; s < static_cast<size_t>(kMeshShapeCount); ++s) {
+      const BatchRange& r = layerRanges[s];
+      DrawRange(static_cast<MeshShape>(s), r.fadedFirst, r.faded, true);
+    }
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -5,7 +5,9 @@
 // background colour, lit by the sun and the sky/ground ambient and fogged
 // into the background, then each overlay camera's objects over it after a
 // depth clear. Renderers and particles that share a mesh shape are drawn
-// with one instanced call per pass (opaque, blended). Each view draws only
+// with one instanced call per pass (opaque, blended, and for faded
+// renderers their depth, then their colour, so a faded body shows only its
+// nearest surface, as a see-through shell). Each view draws only
 // the instances its frustum can hold, and the shadow map only the casters
 // inside its box (frustum.h); meshes are indexed, so a vertex shared by
 // triangles is shaded once; and the sky is painted after the opaque world,

@@ -82,6 +82,8 @@ TEST(RenderListTest, LayersBatchesAndHiddenObjects) {
   for (int i = 0; i < 5; ++i) add("Block", MeshShape::Cube, glm::vec4(1), &road).SetLocalPosition({float(i), 0, 0});
   add("Ghost", MeshShape::Cube, glm::vec4(1, 1, 1, 0.5f), nullptr);
   add("Shy", MeshShape::Cube, glm::vec4(1), nullptr).GetComponent<engine::MeshRenderer>()->castShadows = false;
+  // Faded by code: drawn in the faded range, its colour's alpha times the fade, casting nothing.
+  add("Faded", MeshShape::Cube, glm::vec4(1, 1, 1, 0.8f), nullptr).GetComponent<engine::MeshRenderer>()->fade = 0.5f;
   add("Hidden", MeshShape::Cube, glm::vec4(1), nullptr).SetActive(false);
   engine::Object& hiddenParent = scene.CreateObject("HiddenParent");
   hiddenParent.SetActive(false);
@@ -101,6 +103,8 @@ TEST(RenderListTest, LayersBatchesAndHiddenObjects) {
   EXPECT_EQ(cubes.casters.size(), 5u);
   EXPECT_EQ(cubes.opaque.size(), 1u);
   EXPECT_EQ(cubes.transparent.size(), 1u);
+  ASSERT_EQ(cubes.faded.size(), 1u);
+  EXPECT_FLOAT_EQ(cubes.faded[0].color.a, 0.4f);
   // World matrices composed through the parent.
   EXPECT_FLOAT_EQ(cubes.casters[3].model[3].x, 13.0f);
   EXPECT_EQ(list.layers[0].batches[static_cast<size_t>(MeshShape::Sphere)].Count(), 0u);

@@ -124,6 +124,33 @@ TEST_F(ScreenLookTest, FadedRendererShowsWhatIsBehindIt) {
   EXPECT_GT(seen.b, 40) << "with the wall still tinting it";
 }
 
+// A faded body of two parts, a yellow band round the near end of a blue
+// block, in front of the vivid cube: where the band covers the block, the
+// band's near face blends over what lies behind the body as if the block
+// were not there. Blending every faded surface would let the block's faces
+// inside the band, and the far end beyond it, show through.
+TEST_F(ScreenLookTest, AFadedBodyShowsOnlyItsNearestSurface) {
+  Build();
+  engine::MeshRenderer& band = AddMesh(MeshShape::Cube, {0.3f, 0.0f, -2.0f}, Rgb(240, 200, 20), nullptr, "Band");
+  band.GetObject().SetLocalScale({0.8f, 0.8f, 0.4f});
+  engine::MeshRenderer& block = AddMesh(MeshShape::Cube, {0.3f, 0.0f, -1.3f}, Rgb(20, 40, 230), nullptr, "Block");
+  block.GetObject().SetLocalScale({0.6f, 0.6f, 1.6f});
+  band.fade = 0.6f;
+  block.fade = 0.6f;
+  const glm::vec3 centre(0.3f, 0.0f, -2.2f);  // the band's near face, with the block right behind it
+  const glm::ivec3 body = ScreenOf(Render(), centre);
+  block.GetObject().SetActive(false);
+  const glm::ivec3 bandAlone = ScreenOf(Render(), centre);
+  EXPECT_LE(ColorDistance(body, bandAlone), 3)
+      << "body " << body.r << "," << body.g << "," << body.b << "; the band alone " << bandAlone.r << "," << bandAlone.g
+      << "," << bandAlone.b;
+  // The band is still see-through: the red cube behind it shows.
+  band.GetObject().SetActive(false);
+  const glm::ivec3 nothing = ScreenOf(Render(), centre);
+  EXPECT_GT(ColorDistance(bandAlone, nothing), 60);
+  EXPECT_GT(bandAlone.r, 150) << "yellow over red";
+}
+
 TEST_F(ScreenLookTest, PassesBuildAsGlEs3) {
   ASSERT_TRUE(OpenAsGlEs3());
   EXPECT_NE(Frontend().GlDescription().find("OpenGL ES"), std::string::npos) << Frontend().GlDescription();
