@@ -18,12 +18,12 @@ uniform float uShadowNormalOffset;
 
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;  // one per instance: nothing to interpolate
 flat out float vUnlit;
 flat out float vVivid;
 out vec3 vEdgePos;      // position on the mesh in world units along its own axes
 flat out vec3 vEdgeHalf;  // half the size along each axis; huge along the face's own axis or without edges
-out vec4 vShadow;
+out vec3 vShadow;  // the light's projection is orthographic: no divide by w
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -39,7 +39,7 @@ void main() {
   vEdgePos = aPosition * scale;
   vEdgeHalf = aParams.z > 0.5 ? 0.5 * scale + step(0.5, abs(aNormal)) * 1000.0 : vec3(1000.0);
   // Looking the shadow up a little off the surface hides shadow acne.
-  vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+  vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -47,12 +47,12 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in float vUnlit;
 flat in float vVivid;
 in vec3 vEdgePos;
 flat in vec3 vEdgeHalf;
-in vec4 vShadow;
+in vec3 vShadow;
 
 uniform vec3 uSunDirection;   // the way the light travels
 uniform vec3 uSunColor;       // colour times intensity
@@ -71,7 +71,7 @@ uniform vec3 uTint;
 out vec4 fragColor;
 
 float SunVisibility() {
-  vec3 p = vShadow.xyz / vShadow.w;
+  vec3 p = vShadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Two bilinear comparisons half a texel either way along a diagonal: an
   // edge softened over about two texels, nearly as the four taps of the
