@@ -162,6 +162,14 @@ TEST_F(ScreenLookTest, PassesBuildAsGlEs3) {
   ASSERT_GT(image.width, 0);
   EXPECT_GT(ScreenOf(image, {0.9f, 0.0f, -0.5f}).r, 150);
   EXPECT_NE(image.At(0, 0), image.At(270, 10)) << "the vignette drew";
+  // Without the ring the vignette has a program of its own.
+  look.ripple = -1.0f;
+  const Image vignetteAlone = Render();
+  look.vignette = 0.0f;
+  const Image plain = Render();
+  ASSERT_GT(vignetteAlone.width, 0);
+  ASSERT_GT(plain.width, 0);
+  EXPECT_GT(ColorDistance(vignetteAlone.At(0, 0), plain.At(0, 0)), 100) << "the vignette alone drew";
 }
 
 }  // namespace
