@@ -141,6 +141,24 @@ describe('sound', () => {
     await context.close();
   });
 
+  test('a page that may run no AudioWorklet plays through SDL\'s ScriptProcessorNode', async () => {
+    // As a page served on a local network address without https is.
+    const {context, page, problems} = await openPage(env, {
+      before: async (p) => {
+        await tapAudioOutput(p);
+        await p.addInitScript(() => { Object.defineProperty(window, 'AudioWorkletNode', {value: undefined}); });
+      },
+    });
+    await waitFor(page, () => window.stillstep.frame >= 30 || window.stillstep.failed);
+    const finger = await touch(page, context, await canvasPoint(page, 0.5, 0.3));
+    await finger.release();
+    await waitFor(page, () => Module.audioOutput.context.state === 'running');
+    await expectSound(page, 'the title');
+    assert.equal(await page.evaluate(() => Module.audioOutput.output), 'script processor');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   const silentPages = [
     {name: 'without Web Audio', why: /this browser has no Web Audio/,
      script: () => {
