@@ -175,6 +175,9 @@ export async function touch(page, context, point) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: point.x, y: point.y}]});
   return {
+    async move(to) {
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: to.x, y: to.y}]});
+    },
     async release() {
       await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
       await cdp.detach();
