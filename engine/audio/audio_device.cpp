@@ -94,7 +94,8 @@ EM_JS(void, WebAudioWatch, (int blockFrames), {
       'registerProcessor("stillstep-output", class extends AudioWorkletProcessor {',
       '  constructor() {',
       '    super();',
-      '    this.queue = []; this.at = 0; this.played = 0; this.late = 0; this.dry = true; this.quanta = 0;',
+      '    this.queue = []; this.spent = []; this.at = 0; this.played = 0; this.late = 0; this.dry = true;',
+      '    this.quanta = 0;',
       '    this.port.onmessage = (e) => { this.queue.push(e.data); };',
       '  }',
       '  process(inputs, outputs) {',
@@ -107,22 +108,28 @@ EM_JS(void, WebAudioWatch, (int blockFrames), {
       '      }',
       '      f += take;',
       '      this.at += take;',
-      '      if (this.at === size) { this.queue.shift(); this.at = 0; }',
+      '      if (this.at === size) { this.spent.push(this.queue.shift()); this.at = 0; }',
       '    }',
       '    for (let c = 0; c < out.length; ++c) out[c].fill(0, f);',
       '    if (f < n && !this.dry && this.played > 0) this.late++;',
       '    this.dry = f < n;',
       '    this.played += f;',
-      '    if (++this.quanta % 4 === 0) this.port.postMessage([this.played, this.late]);',
+      '    if (++this.quanta % 4 === 0) {',
+      '      const buffers = [];',
+      '      for (const block of this.spent) for (const channel of block) buffers.push(channel.buffer);',
+      '      this.port.postMessage([this.played, this.late, this.spent], buffers);',
+      '      this.spent = [];',
+      '    }',
       '    return true;',
       '  }',
       '});'].join(String.fromCharCode(10));
     var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
     var lead = blockFrames + blockFrames / 2;
     var sent = 0;
+    var spare = [];  // blocks the worklet has played and handed back, to fill again
     var pump = function(played) {
       while (sent - played < lead && sdl.audio === audio) {
-        var block = [new Float32Array(blockFrames), new Float32Array(blockFrames)];
+        var block = spare.pop() || [new Float32Array(blockFrames), new Float32Array(blockFrames)];
         fill({'outputBuffer': {'numberOfChannels': 2, 'getChannelData': function(c) { return block[c]; }}});
         output.port.postMessage(block, [block[0].buffer, block[1].buffer]);
         sent += blockFrames;
@@ -147,6 +154,7 @@ EM_JS(void, WebAudioWatch, (int blockFrames), {
       output.port.onmessage = function(e) {
         figures['played'] = e.data[0];
         figures['late'] = e.data[1];
+        spare.push.apply(spare, e.data[2]);
         pump(e.data[0]);
       };
       output.connect(context.destination);
