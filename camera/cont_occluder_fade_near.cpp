@@ -26,8 +26,8 @@ constexpr float kFlat = 1e-4f;
 // Share of the farthest coordinate added to the margin: rounding grows with the coordinates.
 constexpr float kRounding = 1e-5f;
 
-float MaxAbs(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
-float MinAbs(const glm::vec3& v) { return std::min({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float MaxAbs(const glm::vec3& v) { return std::max(std::max(std::abs(v.x), std::abs(v.y)), std::abs(v.z)); }
+float MinAbs(const glm::vec3& v) { return std::min(std::min(std::abs(v.x), std::abs(v.y)), std::abs(v.z)); }
 
 // How far each mesh reaches from its centre, in its own units.
 struct HalfLengths {
