@@ -9,6 +9,7 @@
 // whose transform is flat or not finite is never ruled out (the exact test
 // has its own answer for it).
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -58,6 +59,7 @@ void ContOccluderFade::Gather(engine::Object& obstacles) {
     groups_.push_back(Group{static_cast<int>(nodes_.size()), parts_.size()});
     GatherNode(*child, -1, static_cast<int>(groups_.size()) - 1, obstacles, bodies);
     groups_.back().end = parts_.size();
+    if (groups_.back().first == groups_.back().end) groups_.pop_back();  // nothing drawn in it
   }
   reach_.resize(nodes_.size());
   bodyBlocked_.assign(bodies.size(), 0);
@@ -66,6 +68,7 @@ void ContOccluderFade::Gather(engine::Object& obstacles) {
 void ContOccluderFade::GatherNode(const engine::Object& object, int parent, int group, const engine::Object& obstacles,
                                   std::vector<const engine::Object*>& bodies) {
   const int node = static_cast<int>(nodes_.size());
+  const size_t partsBefore = parts_.size();
   nodes_.push_back(Node{&object, parent});
   for (const auto& c : object.Components()) {
     auto* r = dynamic_cast<engine::MeshRenderer*>(c.get());
@@ -79,6 +82,12 @@ void ContOccluderFade::GatherNode(const engine::Object& object, int parent, int 
     parts_.push_back(Part{r, node, group, index});
   }
   for (const engine::Object* child : object.Children()) GatherNode(*child, node, group, obstacles, bodies);
+  // A subtree with nothing drawn bounds nothing: it is left out (what hung
+  // below this object was left out the same way already).
+  if (parts_.size() == partsBefore) {
+    assert(nodes_.size() == static_cast<size_t>(node) + 1);
+    nodes_.pop_back();
+  }
 }
 
 void ContOccluderFade::ReadReach(const engine::Object& obstacles) {
