@@ -370,7 +370,9 @@ TEST_F(UiDisplayTest, SmallerProgramsDrawTheSamePixels) {
     }
     Object& label = MakeElement((i % 3 == 0 ? over : canvas).GetObject(), cell + glm::vec2(0, -60), {240, 90});
     engine::Text& t = label.AddComponent<engine::Text>();
-    t.SetText("K" + std::to_string(i));
+    std::string name = "K";
+    name += std::to_string(i);
+    t.SetText(name);
     t.SetFontSize(64);
     t.outlineWidth = i % 2 == 0 ? 3.0f : 0.0f;
     t.shadowOffset = {4, -4};
