@@ -103,7 +103,7 @@ struct PhysicsEntry {
 };
 
 // Which overlap test a trigger pair gets (physics_overlap.cpp).
-enum class OverlapTest : uint8_t { BoxBox, SphereBox, BoxSphere };
+enum class OverlapTest : uint8_t { BoxBox, SphereBox, BoxSphere, CapsuleBox, BoxCapsule, CapsuleSphere, SphereCapsule };
 
 // Makes Bullet's usual algorithm for a pair of solids, and a plain overlap
 // test for a pair with a trigger (physics_overlap.cpp).
@@ -194,11 +194,23 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   // when they overlap); the dedicated one is exact and several times cheaper.
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
   btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
-  // Box-box and sphere-box pairs with a trigger only ask whether they overlap.
+  // Box-box, sphere-box and capsule-box pairs with a trigger only ask whether they overlap.
   TriggerAwareCreateFunc boxBoxAware{config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE),
                                      OverlapTest::BoxBox};
   TriggerAwareCreateFunc sphereBoxAware{&sphereBox, OverlapTest::SphereBox};
   TriggerAwareCreateFunc boxSphereAware{&boxSphere, OverlapTest::BoxSphere};
+  // So do capsules against boxes and spheres: Bullet's contact point for a
+  // capsule leaving along its normal would never break.
+  TriggerAwareCreateFunc capsuleBoxAware{
+      config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE), OverlapTest::CapsuleBox};
+  TriggerAwareCreateFunc boxCapsuleAware{
+      config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE), OverlapTest::BoxCapsule};
+  TriggerAwareCreateFunc capsuleSphereAware{
+      config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE),
+      OverlapTest::CapsuleSphere};
+  TriggerAwareCreateFunc sphereCapsuleAware{
+      config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE),
+      OverlapTest::SphereCapsule};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -1,5 +1,6 @@
 // Narrow phase for pairs with a trigger: whether the two shapes overlap, and
-// nothing more. Bullet's own tests build up to four contact points per box
+// nothing more. Boxes, spheres and capsules (a segment grown by its radius)
+// in any pairing but two capsules. Bullet's own tests build up to four contact points per box
 // pair, merge them with the last step's and keep the ones that still hold;
 // a trigger pair needs none of that (nothing is pushed), only the answer.
 // Each step the pair's manifold is left with one point at a distance of zero
@@ -10,9 +11,13 @@
 // still colliders in that case are handed to Bullet's own test, so what a
 // trigger covers stays exactly as it was. Unlike before, a pair stops
 // touching at the first step the shapes are apart: Bullet kept a point that
-// had slid less than its breaking threshold (0.02) a step or more longer.
+// had slid less than its breaking threshold (0.02) a step or more longer, and
+// for a capsule one whose distance only grew more negative as it left along
+// the contact normal, until its broadphase pair was cleaned away at a step
+// that depended on every other pair in the world.
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
@@ -134,11 +139,103 @@ Verdict CompareSphereBox(const btVector3& centre, btScalar radius, const btTrans
   return v;
 }
 
+// A capsule's straight part in world space: the segment its radius grows.
+struct Segment {
+  btVector3 from;
+  btVector3 to;
+  btScalar radius = 0;
+};
+
+Segment SegmentOf(const btCapsuleShape& capsule, const btTransform& t) {
+  btVector3 half(0, 0, 0);
+  half[capsule.getUpAxis()] = capsule.getHalfHeight();
+  return Segment{t * -half, t * half, capsule.getRadius()};
+}
+
+// The squared distance from a point to the box [-half, half].
+btScalar PointBoxDistance2(const btVector3& p, const btVector3& half) {
+  btScalar sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar out = btMax(std::fabs(p[i]) - half[i], btScalar(0));
+    sum += out * out;
+  }
+  return sum;
+}
+
+// The least squared distance from the segment from + t (to - from), t in
+// [0, 1], to the box [-half, half], all in the box's frame. Along the segment
+// the squared distance is a quadratic between the points where it crosses a
+// face plane; the least value is at one of those points, an end, or the
+// lowest point of one of the pieces.
+btScalar SegmentBoxDistance2(const btVector3& from, const btVector3& to, const btVector3& half) {
+  const btVector3 d = to - from;
+  btScalar cuts[8];
+  int n = 0;
+  cuts[n++] = 0;
+  cuts[n++] = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) continue;
+    for (const btScalar plane : {-half[i], half[i]}) {
+      const btScalar t = (plane - from[i]) / d[i];
+      if (t > 0 && t < 1) cuts[n++] = t;
+    }
+  }
+  for (int i = 1; i < n; ++i) {  // a handful: sorted in place
+    for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+  }
+  btScalar best = SIMD_INFINITY;
+  for (int k = 0; k < n; ++k) {
+    best = btMin(best, PointBoxDistance2(from + d * cuts[k], half));
+    if (k + 1 == n || cuts[k + 1] <= cuts[k]) continue;
+    // Within the piece each axis lies below, inside or above the box throughout.
+    const btVector3 mid = from + d * ((cuts[k] + cuts[k + 1]) * btScalar(0.5));
+    btScalar a = 0, b = 0;  // the piece's squared distance is c + 2 b t + a t^2
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(mid[i]) <= half[i]) continue;
+      const btScalar offset = from[i] - (mid[i] > 0 ? half[i] : -half[i]);
+      a += d[i] * d[i];
+      b += offset * d[i];
+    }
+    if (a <= 0) continue;
+    const btScalar t = -b / a;
+    if (t > cuts[k] && t < cuts[k + 1]) best = btMin(best, PointBoxDistance2(from + d * t, half));
+  }
+  return best;
+}
+
+// A capsule against a box, like a sphere against a box (the box shrunk by its
+// margin and grown back by a ball of it), the sphere swept along the segment.
+Verdict CompareCapsuleBox(const Segment& s, const btTransform& box, const btBoxShape& shape, bool judge) {
+  Verdict v;
+  const btVector3& half = shape.getHalfExtentsWithoutMargin();
+  const btScalar gap2 = SegmentBoxDistance2(box.invXform(s.from), box.invXform(s.to), half);
+  const btScalar reach = s.radius + shape.getMargin();
+  const btScalar distance = btSqrt(gap2) - reach;
+  v.close = judge && std::fabs(distance) <= Hair((s.from + s.to) * btScalar(0.5), box.getOrigin());
+  v.overlap = distance <= 0;
+  v.distance = btMin(distance, btScalar(0));
+  return v;
+}
+
+// A capsule against a sphere: the distance from the centre to the segment.
+Verdict CompareCapsuleSphere(const Segment& s, const btVector3& centre, btScalar radius, bool judge) {
+  Verdict v;
+  const btVector3 d = s.to - s.from;
+  const btScalar length2 = d.length2();
+  btScalar t = length2 > 0 ? (centre - s.from).dot(d) / length2 : 0;
+  t = btMax(btScalar(0), btMin(btScalar(1), t));
+  const btScalar distance = (centre - (s.from + d * t)).length() - s.radius - radius;
+  v.close = judge && std::fabs(distance) <= Hair(centre, s.from);
+  v.overlap = distance <= 0;
+  v.distance = btMin(distance, btScalar(0));
+  return v;
+}
+
 class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   OverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
-                   const btCollisionObjectWrapper* w1, OverlapTest test)
-      : btActivatingCollisionAlgorithm(ci, w0, w1), test_(test) {
+                   const btCollisionObjectWrapper* w1, OverlapTest test, btCollisionAlgorithmCreateFunc* solid)
+      : btActivatingCollisionAlgorithm(ci, w0, w1), test_(test), solid_(solid) {
     const btCollisionObject* o0 = w0->getCollisionObject();
     const btCollisionObject* o1 = w1->getCollisionObject();
     if (m_dispatcher->needsCollision(o0, o1)) manifold_ = m_dispatcher->getNewManifold(o0, o1);
@@ -195,6 +292,23 @@ class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
       const btVector3 h1 = b1->getHalfExtentsWithMargin();
       return judge ? CompareBoxes<true>(t0, h0, t1, h1) : CompareBoxes<false>(t0, h0, t1, h1);
     }
+    if (test_ == OverlapTest::CapsuleBox || test_ == OverlapTest::BoxCapsule) {
+      const bool capsuleFirst = test_ == OverlapTest::CapsuleBox;
+      const btCollisionObjectWrapper* cw = capsuleFirst ? w0 : w1;
+      const btCollisionObjectWrapper* bw = capsuleFirst ? w1 : w0;
+      const auto* capsule = static_cast<const btCapsuleShape*>(cw->getCollisionShape());
+      const auto* box = static_cast<const btBoxShape*>(bw->getCollisionShape());
+      return CompareCapsuleBox(SegmentOf(*capsule, cw->getWorldTransform()), bw->getWorldTransform(), *box, judge);
+    }
+    if (test_ == OverlapTest::CapsuleSphere || test_ == OverlapTest::SphereCapsule) {
+      const bool capsuleFirst = test_ == OverlapTest::CapsuleSphere;
+      const btCollisionObjectWrapper* cw = capsuleFirst ? w0 : w1;
+      const btCollisionObjectWrapper* sw = capsuleFirst ? w1 : w0;
+      const auto* capsule = static_cast<const btCapsuleShape*>(cw->getCollisionShape());
+      const auto* sphere = static_cast<const btSphereShape*>(sw->getCollisionShape());
+      return CompareCapsuleSphere(SegmentOf(*capsule, cw->getWorldTransform()), sw->getWorldTransform().getOrigin(),
+                                  sphere->getRadius(), judge);
+    }
     const bool sphereFirst = test_ == OverlapTest::SphereBox;
     const btCollisionObjectWrapper* sw = sphereFirst ? w0 : w1;
     const btCollisionObjectWrapper* bw = sphereFirst ? w1 : w0;
@@ -211,13 +325,20 @@ class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
     btPersistentManifold scratch(manifold_->getBody0(), manifold_->getBody1(), 0,
                                  manifold_->getContactBreakingThreshold(), manifold_->getContactProcessingThreshold());
     btManifoldResult result(w0, w1);
-    const btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
+    btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
     if (test_ == OverlapTest::BoxBox) {
       btBoxBoxCollisionAlgorithm bullet(&scratch, ci, w0, w1);
       bullet.processCollision(w0, w1, info, &result);
-    } else {
+    } else if (test_ == OverlapTest::SphereBox || test_ == OverlapTest::BoxSphere) {
       btSphereBoxCollisionAlgorithm bullet(&scratch, ci, w0, w1, test_ == OverlapTest::BoxSphere);
       bullet.processCollision(w0, w1, info, &result);
+    } else {
+      // Bullet's general convex test, which works on the manifold it is given.
+      ci.m_manifold = &scratch;
+      btCollisionAlgorithm* bullet = solid_->CreateCollisionAlgorithm(ci, w0, w1);
+      bullet->processCollision(w0, w1, info, &result);
+      bullet->~btCollisionAlgorithm();
+      m_dispatcher->freeCollisionAlgorithm(bullet);
     }
     // Given a manifold, Bullet's algorithms leave refreshing it to the owner.
     result.setPersistentManifold(&scratch);
@@ -232,6 +353,7 @@ class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
   OverlapTest test_;
+  btCollisionAlgorithmCreateFunc* solid_;  // Bullet's own algorithm for the pair, for close calls
   btPersistentManifold* manifold_ = nullptr;
 };
 
@@ -246,7 +368,7 @@ btCollisionAlgorithm* TriggerAwareCreateFunc::CreateCollisionAlgorithm(btCollisi
       !w0->getCollisionObject()->hasContactResponse() || !w1->getCollisionObject()->hasContactResponse();
   if (!sensor) return solid_->CreateCollisionAlgorithm(ci, w0, w1);
   void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(OverlapAlgorithm));
-  return new (memory) OverlapAlgorithm(ci, w0, w1, test_);
+  return new (memory) OverlapAlgorithm(ci, w0, w1, test_, solid_);
 }
 
 }  // namespace engine

@@ -21,12 +21,12 @@
 // Two colliders touch when the narrow phase finds a contact at a distance of
 // zero or less between them, at least one is a trigger, and they sit on
 // different objects. Contacts are found before the bodies move in step 3, so
-// a report reflects where the objects stood when the frame began. A pair of
-// boxes, or of a box and a sphere, with a trigger is tested for overlap
-// alone, afresh at each step: it touches exactly while the shapes overlap or
-// meet. Other trigger pairs (a capsule) use Bullet's contact points, which
-// stand until they slide 0.02 apart, so their exit can come a step or two
-// after the shapes part.
+// a report reflects where the objects stood when the frame began. A pair
+// with a trigger is tested for overlap afresh at each step (two spheres by
+// Bullet's own test, which keeps nothing between steps): it touches exactly
+// while the shapes overlap or meet, and stops at the first step they are
+// apart. Only two capsules use Bullet's contact points, which stand until
+// they slide 0.02 apart, so their exit can come a step or more late.
 //
 // Cost: colliders never moved (a level's floor) and kinematic ones that have not
 // moved for half a second sleep: Bullet tests a pair only while one of the
