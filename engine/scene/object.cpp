@@ -205,6 +205,8 @@ void Object::Attach(std::unique_ptr<Component> c, std::string typeName, bool awa
   components_.push_back(std::move(c));
   scene_->RegisterComponent(ref);
   scene_->NoteStructureChange(this);
+  // A component that hears trigger reports changes which pairs physics forms.
+  if (ref.hearsTriggers_) Touch();
   if (awakeNow) {
     ref.awake_ = true;
     ref.Awake();

@@ -50,7 +50,12 @@ class Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  // A new tag counts as a change (Touch): physics hears by tags.
+  void SetTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    Touch();
+  }
   Scene& GetScene() const { return *scene_; }
   ObjectHandle Handle() const { return handle_; }
   // True once Scene::Remove was called for it or an ancestor.
@@ -152,6 +157,7 @@ class Object {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hearsTriggers_ = kHearsTriggers<T>;
     T& ref = *c;
     Attach(std::move(c), {}, /*awakeNow=*/true);
     return ref;
