@@ -225,6 +225,7 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in creation order
   int64_t nextOrder = 0;
   PhysicsWorld::Settings settings;
+  PhysicsWorld::ReportWatcher watcher;
   int64_t steps = 0;  // steps taken
 
   // Trigger checks: the entries to look at, and the sensed ones by what they

@@ -37,11 +37,6 @@ TouchPair MakePair(PhysicsEntry* a, PhysicsEntry* b) {
   return TouchPair{a->order, b->order, a, b};
 }
 
-bool Heard(const PhysicsEntry& a, const PhysicsEntry& b) {
-  return a.hearsAll || b.hearsAll || std::binary_search(a.heardTags.begin(), a.heardTags.end(), b.tagId) ||
-         std::binary_search(b.heardTags.begin(), b.heardTags.end(), a.tagId);
-}
-
 bool BoundsMeet(const PhysicsEntry& a, const PhysicsEntry& b) {
   return a.lo.x() <= b.hi.x() && b.lo.x() <= a.hi.x() && a.lo.y() <= b.hi.y() && b.lo.y() <= a.hi.y() &&
          a.lo.z() <= b.hi.z() && b.lo.z() <= a.hi.z();
@@ -128,14 +123,14 @@ void PhysicsWorld::Impl::CheckTriggers() {
     if (!e->sensed) continue;
     auto consider = [&](PhysicsEntry* p) {
       if (p == e || !mine(p) || p->owner == e->owner || (!e->trigger && !p->trigger)) return;
-      if (!everyPair && !Heard(*e, *p)) return;
       if (BoundsMeet(*e, *p) && ShapesOverlap(*e, *p)) now.push_back(MakePair(e, p));
     };
     if (everyPair || e->hearsAll) {
       for (PhysicsEntry* p : sensedEntries) consider(p);
       continue;
     }
-    // Those it hears, then those who hear it: a pair heard both ways is found twice.
+    // Those it hears, then those who hear it, which are all the pairs it is
+    // heard in; a pair heard both ways is found twice.
     for (int t : e->heardTags) {
       for (PhysicsEntry* p : tagged[static_cast<size_t>(t)]) consider(p);
     }

@@ -126,6 +126,8 @@ void PhysicsWorld::Step(float dt) {
 
 const PhysicsWorld::Settings& PhysicsWorld::GetSettings() const { return impl_->settings; }
 
+void PhysicsWorld::SetReportWatcher(ReportWatcher watcher) { impl_->watcher = std::move(watcher); }
+
 void PhysicsWorld::SetSettings(const Settings& settings) {
   impl_->settings = settings;
   // Every pair is looked at again under the new settings.
@@ -150,6 +152,7 @@ void PhysicsWorld::Deliver(bool enter) {
     }
     Collider& a = *p.a->collider;
     Collider& b = *p.b->collider;
+    if (w.watcher) w.watcher(a, b, enter);
     Tell(a.GetObject(), b, enter);
     Tell(b.GetObject(), a, enter);
   }

@@ -40,6 +40,7 @@
 // Not here: raycasts, sub-steps, interpolation, layers, threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -77,6 +78,11 @@ class PhysicsWorld final : public SceneSystem {
   const Settings& GetSettings() const;
   // Takes effect at the next step, where every pair is looked at again.
   void SetSettings(const Settings& settings);
+
+  // Told of every report just before it is delivered (for tests comparing
+  // runs); empty: none.
+  using ReportWatcher = std::function<void(const Collider& first, const Collider& second, bool enter)>;
+  void SetReportWatcher(ReportWatcher watcher);
 
   // Gravity in metres per second squared; default (0, -9.81, 0).
   glm::vec3 Gravity() const;
