@@ -15,6 +15,7 @@
 // pairs no component hears are never looked at.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,21 @@ enum FilterGroup : int {
   kGroupFixed = 2,    // static or kinematic solid
   kGroupTrigger = 4,  // any trigger
   kGroupAll = kGroupBody | kGroupFixed | kGroupTrigger,
+};
+
+// An entry's chain as last read, for parking (physics_park.cpp): each link
+// (never dereferenced, only compared), its ChangeStamp and its world pose.
+struct ParkAnchors {
+  static constexpr size_t kDepth = 6;
+  struct Link {
+    const Object* object = nullptr;
+    uint64_t stamp = 0;
+    glm::vec3 place{0.0f};
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    float most = 1.0f;  // the most its chain can stretch a length
+  };
+  std::array<Link, kDepth> links;
 };
 
 struct PhysicsEntry {
@@ -114,12 +130,21 @@ struct PhysicsEntry {
   bool dirty = false;                   // in Impl::dirty: its pairs are looked at in the next check
   int64_t checkedStep = -1;             // the last step its pairs were looked at
   int tagId = -1;                       // its object's tag, as Impl::tagIds numbers them
-  std::string tag;                      // as last read
   uint64_t treeStamp = 0;               // the object's TreeStamp when its hearing was read
   bool hearsAll = false;                // a component of its object hears every tag
   std::vector<int> heardTags;           // else the tags they hear, sorted
   btVector3 lo{0, 0, 0}, hi{0, 0, 0};   // world bounds of the shape at the last check
   std::vector<PhysicsEntry*> partners;  // the entries it touches, either side of the pair
+  uint64_t boundsStep = 0;              // lo and hi were worked out in this step (0: before)
+
+  // Parked (physics_park.cpp): a trigger moved by code that nobody near can
+  // hear is not brought up to date; its pose above is stale until it is.
+  bool parked = false;
+  uint64_t parkStamp = 0;          // the object's ChangeStamp when last looked at
+  uint64_t reachStamp = 0;         // ... when the reach below was worked out
+  btVector3 reachCentre{0, 0, 0};  // the shape lies within reachRadius of reachCentre
+  btScalar reachRadius = 0;
+  std::unique_ptr<ParkAnchors> anchors;  // its chain as last read, for the reach
 };
 
 // A touching pair, lower creation order first.
@@ -188,6 +213,16 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   void WakeTouching(const btCollisionObject& object);
   btTransform ShapeTransform(const PhysicsEntry& e, const glm::vec3& position, const glm::quat& rotation) const;
 
+  // Parking (physics_park.cpp).
+  bool Parkable(const PhysicsEntry& e) const;
+  // Decides for each deferred entry: parked, or brought up to date now.
+  void Park();
+  // Works out where the shape can be from the part of its chain that moved; false if it cannot tell.
+  bool Reach(PhysicsEntry& e);
+  void Anchor(PhysicsEntry& e);
+  bool FarFromHearers(PhysicsEntry& e);
+  void Bound(PhysicsEntry& e);
+
   // Trigger checks (physics_triggers.cpp).
   void Dirty(PhysicsEntry& e);
   // Reads the object's tag and who on it hears which tags; true if either changed.
@@ -231,6 +266,8 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   // Trigger checks: the entries to look at, and the sensed ones by what they
   // are and hear, made again when one joins, leaves or changes its tag or hearing.
   std::vector<PhysicsEntry*> dirty;
+  std::vector<PhysicsEntry*> deferred;     // Sync: the entries Park decides about
+  std::vector<const Object*> anchorChain;  // Anchor's
   std::unordered_map<std::string, int> tagIds;
   bool sensedChanged = true;
   std::vector<PhysicsEntry*> sensedEntries;         // in creation order

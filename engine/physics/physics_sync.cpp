@@ -141,6 +141,7 @@ void PhysicsWorld::Impl::Sync() {
     SyncOne(fromQueue ? *queued[q++] : *live[i++]);
   }
   queued.clear();
+  if (!deferred.empty()) Park();
   if (livelyChanged) ListLively();
 }
 
@@ -149,8 +150,16 @@ void PhysicsWorld::Impl::SyncOne(PhysicsEntry& e) {
   const Collider& c = *e.collider;
   const uint64_t stamp = e.owner->ChangeStamp();
   const bool bodyless = !e.body && (e.mode == MotionMode::Static || e.mode == MotionMode::Moving);
-  if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
-      c.version_ == e.shapeVersion) {
+  const bool same = bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger && c.version_ == e.shapeVersion;
+  if (same && stamp != e.poseStamp && Parkable(e)) {
+    // Only its pose changed, and maybe nobody who could hear it is near:
+    // decided once everything else stands where it does this step.
+    e.parkStamp = stamp;
+    deferred.push_back(&e);
+    return;
+  }
+  e.parked = false;
+  if (stamp == e.poseStamp && same) {
     // Neither the object nor the collider changed since the last step: nothing
     // to apply, as SyncEntry would find.
     if (e.mode == MotionMode::Moving && ++e.unmovedSteps == kSleepAfterUnmovedSteps) {

@@ -59,7 +59,8 @@ void PhysicsWorld::Impl::Dirty(PhysicsEntry& e) {
 
 bool PhysicsWorld::Impl::ReadHearing(PhysicsEntry& e) {
   const Object& o = *e.owner;
-  if (e.tagId >= 0 && o.TreeStamp() == e.treeStamp && o.Tag() == e.tag) return false;
+  // The stamp moves with a new tag or component (and more, rarely).
+  if (e.tagId >= 0 && o.TreeStamp() == e.treeStamp) return false;
   e.treeStamp = o.TreeStamp();
   auto id = [this](std::string_view tag) {
     const auto [it, fresh] = tagIds.try_emplace(std::string(tag), static_cast<int>(tagIds.size()));
@@ -77,7 +78,6 @@ bool PhysicsWorld::Impl::ReadHearing(PhysicsEntry& e) {
   if (all) heard.clear();
   std::sort(heard.begin(), heard.end());
   heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
-  e.tag = o.Tag();
   if (tagId == e.tagId && all == e.hearsAll && heard == e.heardTags) return false;
   e.tagId = tagId;
   e.hearsAll = all;
@@ -110,7 +110,7 @@ void PhysicsWorld::Impl::CheckTriggers() {
   was.clear();
   now.clear();
   for (PhysicsEntry* e : dirty) {
-    if (e->sensed) e->object->getCollisionShape()->getAabb(e->object->getWorldTransform(), e->lo, e->hi);
+    if (e->sensed && !e->parked) Bound(*e);
   }
   const bool everyPair = settings.everyPair;
   for (PhysicsEntry* e : dirty) {
@@ -120,9 +120,10 @@ void PhysicsWorld::Impl::CheckTriggers() {
     for (PhysicsEntry* p : e->partners) {
       if (mine(p)) was.push_back(MakePair(e, p));
     }
-    if (!e->sensed) continue;
+    if (!e->sensed || e->parked) continue;
     auto consider = [&](PhysicsEntry* p) {
-      if (p == e || !mine(p) || p->owner == e->owner || (!e->trigger && !p->trigger)) return;
+      // A parked entry is far from all who could hear it, and stands where it stood.
+      if (p == e || p->parked || !mine(p) || p->owner == e->owner || (!e->trigger && !p->trigger)) return;
       if (BoundsMeet(*e, *p) && ShapesOverlap(*e, *p)) now.push_back(MakePair(e, p));
     };
     if (everyPair || e->hearsAll) {

@@ -104,6 +104,7 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     ++s.inWorld;
     if (e->mode == MotionMode::Dynamic) ++s.simulated;
     if (e->inBullet ? e->object->isActive() : e->checkedStep == impl_->steps) ++s.awake;
+    if (e->parked) ++s.parked;
   }
   s.touchingPairs = static_cast<int>(impl_->touching.size());
   return s;

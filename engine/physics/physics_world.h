@@ -95,6 +95,7 @@ class PhysicsWorld final : public SceneSystem {
     int simulated = 0;       // bodies moved by physics
     int awake = 0;           // tested against their neighbours each step
     int touchingPairs = 0;   // trigger pairs touching
+    int parked = 0;          // triggers not brought up to date: nobody near hears them
   };
   Stats GetStats() const;
 

@@ -25,6 +25,13 @@ void Object::SetName(std::string name) {
   scene_->NoteStructureChange(this);
 }
 
+void Object::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  scene_->NoteStructureChange(this);
+  Touch();
+}
+
 bool Object::PendingRemoval() const {
   for (const Object* o = this; o; o = o->parent_) {
     if (o->removed_) return true;

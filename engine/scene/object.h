@@ -50,12 +50,8 @@ class Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
-  // A new tag counts as a change (Touch): physics hears by tags.
-  void SetTag(std::string tag) {
-    if (tag == tag_) return;
-    tag_ = std::move(tag);
-    Touch();
-  }
+  // A new tag is a change of the object and of its tree (physics hears by tags).
+  void SetTag(std::string tag);
   Scene& GetScene() const { return *scene_; }
   ObjectHandle Handle() const { return handle_; }
   // True once Scene::Remove was called for it or an ancestor.
@@ -115,7 +111,7 @@ class Object {
   // mirror world poses (physics) skip the objects whose stamp stayed put.
   uint64_t ChangeStamp() const;
   // A stamp that changes whenever an object joins or leaves this object's
-  // subtree or an object of it is renamed or gains a component, and never
+  // subtree or an object of it is renamed, retagged or gains a component, and never
   // repeats (see Scene::StructureStamp): walks of the subtree for components
   // can be kept while it stays put.
   uint64_t TreeStamp() const { return treeStamp_; }

@@ -5,6 +5,7 @@
 // at the same steps both ways.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -182,6 +183,64 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                  },
                  std::vector<std::string>{"Runner enter Obstruction @17", "Runner exit Obstruction @25"}},
+        // Volumes moved about far off, then left standing: the runner comes to them.
+        HearCase{"ListenerRunsUpToVolumesThatStopped",
+                 [](World& w) {
+                   Object& runner = w.Listener("Runner", {0.125f, 0, 0}, kHearsObstacles);
+                   std::vector<Object*> volumes;
+                   for (int i = 1; i <= 3; ++i) volumes.push_back(&w.Volume("Obstruction", {0, 50, 0}));
+                   for (int k = 0; k <= 20; ++k) {
+                     for (int i = 0; i < 3; ++i) {
+                       volumes[static_cast<size_t>(i)]->SetLocalPosition(
+                           {3.0f * static_cast<float>(i + 1), 50.0f - 2.5f * static_cast<float>(k), 0});
+                     }
+                     w.Step();
+                   }
+                   w.Step(40);
+                   for (int k = 0; k < 20; ++k) {
+                     runner.SetLocalPosition({0.125f + 0.25f * static_cast<float>(k), 0, 0});
+                     w.Step();
+                   }
+                 },
+                 std::vector<std::string>{"Runner enter Obstruction @69", "Runner exit Obstruction @77"}},
+        // Far off, hidden, brought next to the runner, then shown.
+        HearCase{"VolumeShownNextToTheRunner",
+                 [](World& w) {
+                   w.Listener("Runner", {0, 0, 0}, kHearsObstacles);
+                   Object& holder = w.scene.CreateObject("Holder");
+                   Object& v = w.Volume("Obstruction", {0, 0, 0});
+                   v.SetParent(&holder, false);
+                   for (int k = 0; k < 10; ++k) {
+                     v.SetLocalPosition({40.0f + static_cast<float>(k), 0, 0});
+                     w.Step();
+                   }
+                   holder.SetActive(false);
+                   w.Step(3);
+                   v.SetLocalPosition({0.5f, 0, 0});
+                   w.Step(3);
+                   holder.SetActive(true);
+                   w.Step(3);
+                 },
+                 std::vector<std::string>{"Runner enter Obstruction @16"}},
+        // A pivot on a moving cart under a scaled parent carries the ball in.
+        HearCase{"VolumeOnAMovingScaledChain",
+                 [](World& w) {
+                   w.Listener("Runner", {0, 0, 0}, kHearsObstacles);
+                   Object& root = w.scene.CreateObject("Root");
+                   root.SetLocalScale(glm::vec3(2.0f));
+                   Object& cart = w.scene.CreateObject("Cart", &root);
+                   Object& pivot = w.scene.CreateObject("Pivot", &cart);
+                   pivot.SetLocalPosition({0, 0, 1});
+                   Object& ball = w.Volume("Obstruction", {0, 0, 0}, Shape::Sphere);
+                   ball.SetParent(&pivot, false);
+                   ball.SetLocalPosition({1.5f, 0, 0});
+                   for (int k = 0; k < 200; ++k) {
+                     cart.SetLocalPosition({10.0f - 0.1f * static_cast<float>(k), 0, 0});
+                     pivot.SetLocalEulerAngles({0, 7.0f * static_cast<float>(k), 0});
+                     w.Step();
+                   }
+                 },
+                 std::nullopt},
         // A still area hearing blocks meets the ones a moving block row brings under it.
         HearCase{"AreaHearsBlocksMovedUnderIt",
                  [](World& w) {
@@ -200,6 +259,29 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Obstacles far from the runner are parked, and brought up to date as it nears.
+TEST(Hearing, FarVolumesAreParkedUntilTheRunnerNears) {
+  World w(false);
+  Object& runner = w.Listener("Runner", {0, 0, 0}, kHearsObstacles);
+  std::vector<Object*> volumes;
+  for (int i = 0; i < 10; ++i) volumes.push_back(&w.Volume("Obstruction", {10.0f * static_cast<float>(i + 1), 0, 0}));
+  auto swing = [&](int k) {
+    for (size_t i = 0; i < volumes.size(); ++i) {
+      volumes[i]->SetLocalPosition({10.0f * static_cast<float>(i + 1), std::sin(0.1f * static_cast<float>(k)), 0});
+    }
+  };
+  for (int k = 0; k < 5; ++k) {
+    swing(k);
+    w.Step();
+  }
+  EXPECT_EQ(engine::PhysicsWorld::Of(w.scene).GetStats().parked, 10);
+  runner.SetLocalPosition({19, 0, 0});
+  swing(5);
+  w.Step();
+  EXPECT_EQ(engine::PhysicsWorld::Of(w.scene).GetStats().parked, 9);
+  EXPECT_EQ(w.log, (std::vector<std::string>{"Runner enter Obstruction @5"}));
+}
 
 // A volume passing over blocks with no one on either object to hear it:
 // the pair is never formed, unless every pair is looked at.
