@@ -35,7 +35,9 @@
 // then is it looked at again, at the next step; Bullet's own walks over its
 // objects skip it too. A trigger without a body never enters Bullet; the
 // trigger pairs of a collider are looked at only in the steps it changed, and
-// only with the colliders it could be heard with.
+// only with the colliders it could be heard with. A trigger moved by code
+// that is far from everyone who could hear it is parked: its pose is not
+// even worked out while a bound on where it can be stays clear of them.
 //
 // Not here: raycasts, sub-steps, interpolation, layers, threads.
 #pragma once

@@ -132,4 +132,59 @@ TEST(CapsuleLeavesSphere, ExitIsHeardAtTheFirstStepApart) {
   EXPECT_EQ(log, (std::vector<std::string>{"Ball enter Player @0", "Ball exit Player @14"}));
 }
 
+// Round shapes apart along x: a trigger moved off a still solid stops
+// touching at the first step the distance between their cores passes the
+// sum of their radii (the capsules' cores are segments).
+struct RoundCase {
+  const char* name;
+  Shape mover;
+  int moverAxis;  // a capsule's direction
+  Shape still;
+  int stillAxis;
+  float reach;  // the centres' distance along x at which they part
+};
+
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundShapesPart : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundShapesPart, AtTheFirstStepApart) {
+  const RoundCase& c = GetParam();
+  engine::Scene scene;
+  std::vector<std::string> log;
+  Object& target = MakeCollider(scene, "Target", "Target", {0, 0, 0}, c.still, false);
+  Object& mover = MakeCollider(scene, "Mover", "Mover", {0, 30, 0}, c.mover, true);
+  for (Object* o : {&target, &mover}) {
+    if (auto* capsule = o->GetComponent<engine::CapsuleCollider>()) {
+      capsule->SetDirection(o == &mover ? c.moverAxis : c.stillAxis);
+    }
+  }
+  auto& ear = mover.AddComponent<Recorder>(&log);
+  ear.stampFrames = true;
+  Frames(scene, 3);
+  // Halfway between hundredths: no step lands within 0.002 of a reach.
+  int apart = -1;
+  for (int k = 0; k < 120; ++k) {
+    const float x = 0.005f + 0.01f * static_cast<float>(k);
+    if (apart < 0 && x > c.reach) apart = k;
+    ear.frame = k;
+    mover.SetLocalPosition({x, 0.05f, 0.05f});
+    Frames(scene, 1);
+  }
+  ASSERT_GT(apart, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Mover enter Target @0", "Mover exit Target @" + std::to_string(apart)}));
+}
+
+// Spheres of radius 0.5, capsules of radius 0.3 and 1 end to end.
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, RoundShapesPart,
+    ::testing::Values(RoundCase{"SphereOffSphere", Shape::Sphere, 1, Shape::Sphere, 1, std::sqrt(1.0f - 0.005f)},
+                      // Upright side by side: the cores are 0.05 apart across z.
+                      RoundCase{"CapsuleOffUprightCapsule", Shape::Capsule, 1, Shape::Capsule, 1,
+                                std::sqrt(0.36f - 0.0025f)},
+                      // Lying along z across an upright one: the cores cross x apart.
+                      RoundCase{"LyingCapsuleOffUprightCapsule", Shape::Capsule, 2, Shape::Capsule, 1, 0.6f},
+                      RoundCase{"CapsuleOffSphere", Shape::Capsule, 1, Shape::Sphere, 1, std::sqrt(0.64f - 0.0025f)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
