@@ -2,8 +2,9 @@
 // callback with 16 voices of the game's own sounds at assorted pitches and
 // pans, looping so all 16 sound throughout, and the play track live, through
 // the buses and the limiter. Variants: the music alone, the voices alone,
-// the music under time control (rate gliding, the drone fading in), and
-// nothing at all (the buses and the limiter).
+// the music under time control (rate gliding, the drone fading in), the
+// voices and music after both buses were switched off and on again (their
+// glides long over), and nothing at all (the buses and the limiter).
 // Counters: voices, frames per block. Rendering a sound description once
 // (what the first play of a sound costs the frame) is BM_RenderSound.
 #include <benchmark/benchmark.h>
@@ -51,7 +52,7 @@ const Content& GameContent() {
   return content;
 }
 
-void Mix(benchmark::State& state, int voices, bool music, bool timeControl) {
+void Mix(benchmark::State& state, int voices, bool music, bool timeControl, bool switched = false) {
   const Content& c = GameContent();
   if ((voices > 0 && c.sounds.empty()) || (music && c.play.channels.empty())) {
     state.SkipWithError("the game's sound content did not load");
@@ -68,6 +69,12 @@ void Mix(benchmark::State& state, int voices, bool music, bool timeControl) {
   if (music) mixer->PlayMusic(&c.play);
   std::vector<float> out(2 * kBlock);
   mixer->Render(out.data(), kBlock);
+  if (switched) {
+    mixer->SetBusGains(0.0f, 0.0f);
+    for (int i = 0; i < 60; ++i) mixer->Render(out.data(), kBlock);
+    mixer->SetBusGains(1.0f, 1.0f);
+    for (int i = 0; i < 60; ++i) mixer->Render(out.data(), kBlock);
+  }
   int64_t blocks = 0;
   for (auto _ : state) {
     if (timeControl && blocks % 60 == 0) mixer->SetMusicRate((blocks / 60) % 2 == 0 ? 0.0f : 1.0f);
@@ -83,6 +90,7 @@ void BM_MixBlock16VoicesAndMusic(benchmark::State& state) { Mix(state, 16, true,
 void BM_MixBlockMusicOnly(benchmark::State& state) { Mix(state, 0, true, false); }
 void BM_MixBlock16VoicesOnly(benchmark::State& state) { Mix(state, 16, false, false); }
 void BM_MixBlock16VoicesAndMusicTimeControl(benchmark::State& state) { Mix(state, 16, true, true); }
+void BM_MixBlock16VoicesAndMusicSwitchedOffAndOn(benchmark::State& state) { Mix(state, 16, true, false, true); }
 void BM_MixBlockSilence(benchmark::State& state) { Mix(state, 0, false, false); }
 
 void BM_RenderSound(benchmark::State& state) {
@@ -97,6 +105,7 @@ BENCHMARK(BM_MixBlock16VoicesAndMusic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixBlockMusicOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixBlock16VoicesOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixBlock16VoicesAndMusicTimeControl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixBlock16VoicesAndMusicSwitchedOffAndOn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixBlockSilence)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderSound)->Unit(benchmark::kMicrosecond);
 

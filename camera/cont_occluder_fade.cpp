@@ -10,10 +10,8 @@
 
 namespace game {
 
-namespace {
-
 // Half extents of each built-in mesh around its centre (mesh_renderer.h).
-glm::vec3 HalfExtents(engine::MeshShape shape) {
+glm::vec3 ContOccluderFade::HalfExtents(engine::MeshShape shape) {
   switch (shape) {
     case engine::MeshShape::Cylinder:
     case engine::MeshShape::Capsule:
@@ -29,12 +27,18 @@ glm::vec3 HalfExtents(engine::MeshShape shape) {
   }
 }
 
-}  // namespace
+void ContOccluderFade::StepFade(engine::MeshRenderer& r, bool faded, bool body, float dt) {
+  const float low = body ? DANGER_ALPHA : FADED_ALPHA;
+  const float target = faded ? low : 1.0f;
+  // Every change, down or back, takes FADE_SECONDS.
+  const float step = dt / FADE_SECONDS * (1.0f - low);
+  r.fade = r.fade < target ? std::min(target, r.fade + step) : std::max(target, r.fade - step);
+}
 
 bool ContOccluderFade::Blocks(const engine::MeshRenderer& r, const glm::vec3& a, const glm::vec3& b) {
-  const glm::mat4 toLocal = glm::inverse(r.GetObject().WorldMatrix());
-  const glm::vec3 p = glm::vec3(toLocal * glm::vec4(a, 1.0f));
-  const glm::vec3 d = glm::vec3(toLocal * glm::vec4(b, 1.0f)) - p;
+  // The object keeps its inverse world matrix while it stays put.
+  const glm::vec3 p = r.GetObject().InverseTransformPoint(a);
+  const glm::vec3 d = r.GetObject().InverseTransformPoint(b) - p;
   const glm::vec3 half = HalfExtents(r.shape);
   // Slabs: the part of the segment (t in [0, 1]) inside all three.
   float t0 = 0.0f, t1 = 1.0f;
@@ -83,44 +87,55 @@ const engine::Object* ContOccluderFade::BodyOf(const engine::MeshRenderer& r, co
   return nullptr;
 }
 
+void ContOccluderFade::LookUp(engine::Scene& scene) {
+  // While the structure stays put, the answers are the same and still alive.
+  if (sceneStamp_ != 0 && scene.StructureStamp() == sceneStamp_) return;
+  sceneStamp_ = scene.StructureStamp();
+  obstacles_ = scene.FindPath("Road/Obstruction");
+  runner_ = scene.Find("Player");
+}
+
 void ContOccluderFade::Update() {
   engine::Scene& scene = GetScene();
-  engine::Object* obstacles = scene.FindPath("Road/Obstruction");
-  if (!obstacles) return;
-  const engine::Object* runner = scene.Find("Player");
-  const glm::vec3 eye = GetObject().Position();
-  glm::vec3 ends[2];
-  int lines = 0;
-  if (runner && runner->ActiveInHierarchy()) {
-    const glm::vec3 feet = runner->Position();
+  LookUp(scene);
+  if (!obstacles_) return;
+  Sight sight;
+  sight.eye = GetObject().Position();
+  if (runner_ && runner_->ActiveInHierarchy()) {
+    const glm::vec3 feet = runner_->Position();
     for (const float up : {0.9f, 1.9f}) {
       const glm::vec3 target = feet + glm::vec3(0.0f, up, 0.0f);
-      const float length = glm::length(target - eye);
-      if (length > NEAR_RUNNER) ends[lines++] = eye + (target - eye) * ((length - NEAR_RUNNER) / length);
+      const float length = glm::length(target - sight.eye);
+      if (length > NEAR_RUNNER) {
+        sight.ends[sight.lines++] = sight.eye + (target - sight.eye) * ((length - NEAR_RUNNER) / length);
+      }
     }
   }
+  if (fullTest) {
+    FadeEveryPart(*obstacles_, sight, scene.DeltaTime());
+  } else {
+    FadeNearParts(*obstacles_, sight, scene.DeltaTime());
+  }
+}
+
+void ContOccluderFade::FadeEveryPart(engine::Object& obstacles, const Sight& sight, float dt) {
   std::vector<engine::MeshRenderer*> parts;
-  obstacles->GetComponentsInChildren(parts, /*includeHidden=*/false);
+  obstacles.GetComponentsInChildren(parts, /*includeHidden=*/false);
   // First which parts a line passes through, then every body holding one.
   std::vector<char> blocking(parts.size(), 0);
   std::vector<const engine::Object*> blockedBodies;
   for (size_t p = 0; p < parts.size(); ++p) {
-    for (int i = 0; i < lines && !blocking[p]; ++i) blocking[p] = Blocks(*parts[p], eye, ends[i]);
-    const engine::Object* body = blocking[p] ? BodyOf(*parts[p], *obstacles) : nullptr;
+    for (int i = 0; i < sight.lines && !blocking[p]; ++i) blocking[p] = Blocks(*parts[p], sight.eye, sight.ends[i]);
+    const engine::Object* body = blocking[p] ? BodyOf(*parts[p], obstacles) : nullptr;
     if (body && std::find(blockedBodies.begin(), blockedBodies.end(), body) == blockedBodies.end()) {
       blockedBodies.push_back(body);
     }
   }
   for (size_t p = 0; p < parts.size(); ++p) {
-    engine::MeshRenderer& r = *parts[p];
-    const engine::Object* body = BodyOf(r, *obstacles);
+    const engine::Object* body = BodyOf(*parts[p], obstacles);
     const bool faded =
         body ? std::find(blockedBodies.begin(), blockedBodies.end(), body) != blockedBodies.end() : blocking[p] != 0;
-    const float low = body ? DANGER_ALPHA : FADED_ALPHA;
-    const float target = faded ? low : 1.0f;
-    // Every change, down or back, takes FADE_SECONDS.
-    const float step = scene.DeltaTime() / FADE_SECONDS * (1.0f - low);
-    r.fade = r.fade < target ? std::min(target, r.fade + step) : std::max(target, r.fade - step);
+    StepFade(*parts[p], faded, body != nullptr, dt);
   }
 }
 

@@ -101,6 +101,7 @@ void GameMain::SubScriptInit() {
     carousel->onUnlock = [this](int n) { SubSaveSkinUnLocked(n); };
     carousel->onChoice = [this](int n) { SubSetSkinNum(n); };
   }
+  SubLinkButtons();
   if (cameraScript.Empty()) LOG_ERROR("GameCb: no ContCamera in the scene");
   if (hapticScript.Empty()) LOG_ERROR("GameCb: no Haptic beside the director");
   if (adScript.Empty()) LOG_ERROR("GameCb: no ContAdMob on AdMobManager");

@@ -167,6 +167,9 @@ class GameMain : public engine::Component {
   void PushHapticButton();
   void PushPrivacyPolicyButton();
   void PushMoreGameButton();
+  // Tells the device services which buttons open which page (a browser
+  // opens it within the tap itself).
+  void SubLinkButtons();
   void PushDebugButton(int type);
 
   // --- Skin carousel reports and saved progress (progress/) -------------

@@ -6,6 +6,11 @@
 // interstitial countdown (1 and 5); the advertisement button restarts it.
 #include "director/game_main.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/services/device_services.h"
 #include "engine/store/store.h"
@@ -81,6 +86,17 @@ void GameMain::PushPrivacyPolicyButton() {
 }
 void GameMain::PushMoreGameButton() {
   engine::EnsureDeviceServices(GetScene()).Urls().Open(Config(GetScene()).moreGamesUrl);
+}
+
+void GameMain::SubLinkButtons() {
+  const ServiceConfig& config = Config(GetScene());
+  const std::pair<const char*, const std::string*> buttons[] = {{"Button_PrivacyPolicy", &config.privacyPolicyUrl},
+                                                                {"Button_MoreGames", &config.moreGamesUrl}};
+  std::vector<std::pair<engine::ObjectHandle, std::string>> links;
+  for (const auto& [name, url] : buttons) {
+    if (const engine::Object* button = GetScene().Find(name)) links.emplace_back(button->Handle(), *url);
+  }
+  engine::EnsureDeviceServices(GetScene()).Urls().SetButtonLinks(std::move(links));
 }
 
 }  // namespace game

@@ -33,6 +33,10 @@ engine::Object* SettingsPanel::Panel() const { return GetScene().FindPath(kPanel
 void SettingsPanel::SetOpen(bool open) {
   open_ = open;
   if (engine::Object* panel = Panel()) panel->SetActive(open);
+  if (open) {
+    Layout();
+    ShowStates();
+  }
   // The logo makes room for the panel, drawn out rather than switched off:
   // the director owns which logo shows.
   for (const char* path : kLogos) {
@@ -57,10 +61,16 @@ void SettingsPanel::PushBiggerTextButton() {
 }
 
 void SettingsPanel::Update() {
+  // Closed, nothing of it shows (SetOpen lays it out as it opens): the
+  // frames of play pay nothing for it.
+  if (!open_) return;
   // The panel belongs to the title: leaving it closes the panel.
   const engine::Object* title = GetScene().FindPath("Canvas_Title");
   const engine::Canvas* canvas = title ? title->GetComponent<engine::Canvas>() : nullptr;
-  if (open_ && !(canvas && canvas->Enabled())) SetOpen(false);
+  if (!(canvas && canvas->Enabled())) {
+    SetOpen(false);
+    return;
+  }
   Layout();
   ShowStates();
 }

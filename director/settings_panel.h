@@ -32,7 +32,7 @@ class SettingsPanel : public engine::Component {
 
   int ExecutionOrder() const override { return 1100; }
   void Start() override;   // closed
-  void Update() override;  // lays out the rows, shows the states, closes off the title
+  void Update() override;  // while open: lays out the rows, shows the states, closes off the title
 
   // Button operations.
   void PushSettingsButton();       // opens or closes the panel
@@ -40,6 +40,7 @@ class SettingsPanel : public engine::Component {
   void PushBiggerTextButton();     // switches bigger text
 
   bool Open() const { return open_; }
+  // Opening lays the rows out and shows their states at once.
   void SetOpen(bool open);
 
  private:

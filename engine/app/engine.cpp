@@ -239,6 +239,9 @@ void Engine::Step(float dt) {
     LOG_WARN("screen capture needs a window; %zu request(s) dropped", pendingCaptures_.size());
   }
   pendingCaptures_.clear();
+  if (InBrowserPage()) {
+    if (DeviceServices* devices = scene_->GetSystem<DeviceServices>()) devices->Urls().OfferHeldLink(*scene_);
+  }
   if (committed_) {
     committed_ = false;
     RequestSaveSync();

@@ -44,24 +44,124 @@ EM_JS(int, WebAudioPrepare, (int rate), {
 // In a page, once SDL's device is open: a browser starts a context only after
 // the player touches the page, so every tap, click or key resumes it until it
 // runs (a phone may stop it again, as for a call); a hidden tab suspends it
-// and showing the tab again resumes it. Module.audioOutput keeps figures:
-// blocks the callback filled and how many of them were late (their time to
-// play had passed when the page got to them: the output went silent).
+// and showing the tab again resumes it.
+//
+// Where the browser has an AudioWorklet (a secure page: https or this
+// machine), SDL's ScriptProcessorNode is taken out of the graph and its fill
+// function pumped from here instead, into a queue on the audio thread. A
+// ScriptProcessorNode has two buffers: when the page's thread answers a
+// block more than one block late (a long frame, a busy machine), the audio
+// thread has already played that buffer again, stale, and the block filled
+// late is overwritten by the next one before it sounds: a sound rendered
+// into it is never heard. The worklet's queue instead holds about a block
+// and a half, topped up whenever the audio thread says how far it has
+// played; when the page is late the output falls silent for a moment and
+// then plays on from where it stopped, losing nothing. Elsewhere SDL's node
+// plays as it is.
+//
+// Module.audioOutput keeps figures: the output ('worklet' or 'script
+// processor'), blocks the callback filled, frames the output has played and
+// how many times it was late (the worklet ran out of sound; the processor's
+// buffer went out before it was filled, seen as a block asked for at once
+// after the one before).
 EM_JS(void, WebAudioWatch, (int blockFrames), {
   if (typeof window === 'undefined' || !Module['SDL2'] || !Module['SDL2'].audioContext) return;
   var sdl = Module['SDL2'];
   var context = sdl.audioContext;
   var figures = Module['audioOutput'] = {
-    'context': context, 'blockFrames': blockFrames, 'blocks': 0, 'late': 0, 'hiddenSuspends': 0,
+    'context': context, 'output': 'script processor', 'blockFrames': blockFrames, 'blocks': 0, 'played': 0,
+    'late': 0, 'hiddenSuspends': 0,
   };
-  var node = sdl.audio && sdl.audio.scriptProcessorNode;
-  if (node && node.onaudioprocess) {
-    var render = node.onaudioprocess;
+  var audio = sdl.audio;
+  var node = audio && audio.scriptProcessorNode;
+  var fill = node && node.onaudioprocess;
+  if (fill) {
+    var asked = -1;
     node.onaudioprocess = function(e) {
-      if (e.playbackTime < context.currentTime) figures['late']++;
+      var now = context.currentTime;
+      if (asked >= 0 && now - asked < blockFrames / 2 / context.sampleRate) figures['late']++;
+      asked = now;
       figures['blocks']++;
-      render(e);
+      figures['played'] += blockFrames;
+      fill(e);
     };
+  }
+  if (fill && context.audioWorklet && typeof AudioWorkletNode !== 'undefined' && typeof Blob !== 'undefined') {
+    var processor = node.onaudioprocess;
+    node.onaudioprocess = null;
+    node.disconnect();
+    var source = [
+      'registerProcessor("stillstep-output", class extends AudioWorkletProcessor {',
+      '  constructor() {',
+      '    super();',
+      '    this.queue = []; this.spent = []; this.at = 0; this.played = 0; this.late = 0; this.dry = true;',
+      '    this.quanta = 0;',
+      '    this.port.onmessage = (e) => { this.queue.push(e.data); };',
+      '  }',
+      '  process(inputs, outputs) {',
+      '    const out = outputs[0], n = out[0].length;',
+      '    let f = 0;',
+      '    while (f < n && this.queue.length > 0) {',
+      '      const block = this.queue[0], size = block[0].length, take = Math.min(n - f, size - this.at);',
+      '      for (let c = 0; c < out.length; ++c) {',
+      '        out[c].set(block[Math.min(c, block.length - 1)].subarray(this.at, this.at + take), f);',
+      '      }',
+      '      f += take;',
+      '      this.at += take;',
+      '      if (this.at === size) { this.spent.push(this.queue.shift()); this.at = 0; }',
+      '    }',
+      '    for (let c = 0; c < out.length; ++c) out[c].fill(0, f);',
+      '    if (f < n && !this.dry && this.played > 0) this.late++;',
+      '    this.dry = f < n;',
+      '    this.played += f;',
+      '    if (++this.quanta % 4 === 0) {',
+      '      const buffers = [];',
+      '      for (const block of this.spent) for (const channel of block) buffers.push(channel.buffer);',
+      '      this.port.postMessage([this.played, this.late, this.spent], buffers);',
+      '      this.spent = [];',
+      '    }',
+      '    return true;',
+      '  }',
+      '});'].join(String.fromCharCode(10));
+    var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
+    var lead = blockFrames + blockFrames / 2;
+    var sent = 0;
+    var spare = [];  // blocks the worklet has played and handed back, to fill again
+    var pump = function(played) {
+      while (sent - played < lead && sdl.audio === audio) {
+        var block = spare.pop() || [new Float32Array(blockFrames), new Float32Array(blockFrames)];
+        fill({'outputBuffer': {'numberOfChannels': 2, 'getChannelData': function(c) { return block[c]; }}});
+        output.port.postMessage(block, [block[0].buffer, block[1].buffer]);
+        sent += blockFrames;
+        figures['blocks']++;
+      }
+    };
+    var output = null;
+    var fallBack = function(why) {
+      console.warn('audio: no worklet output (' + why + '); playing through a ScriptProcessorNode');
+      node.onaudioprocess = processor;
+      node.connect(context.destination);
+    };
+    context.audioWorklet.addModule(url).then(function() {
+      if (sdl.audio !== audio) return;
+      try {
+        output = new AudioWorkletNode(context, 'stillstep-output',
+                                      {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+      } catch (e) {
+        fallBack(e.message);
+        return;
+      }
+      output.port.onmessage = function(e) {
+        figures['played'] = e.data[0];
+        figures['late'] = e.data[1];
+        spare.push.apply(spare, e.data[2]);
+        pump(e.data[0]);
+      };
+      output.connect(context.destination);
+      figures['output'] = 'worklet';
+    }, function(e) {
+      fallBack(e && e.message ? e.message : String(e));
+    });
   }
   function hidden() { return document.visibilityState === 'hidden'; }
   function resume() {

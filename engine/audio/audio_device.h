@@ -10,8 +10,11 @@
 // as the callback runs on the page's thread between frames. The context
 // starts or resumes at the player's first tap, click or key (browsers start
 // none before), is suspended while the tab is hidden and resumed when it
-// shows again. A page without Web Audio opens no device (an error, not a
-// failure of the game). Its figures are in the page's Module.audioOutput.
+// shows again. Where the page may run an AudioWorklet, SDL's blocks go
+// through a short queue on the audio thread rather than SDL's
+// ScriptProcessorNode, which loses a block the page fills late. A page
+// without Web Audio opens no device (an error, not a failure of the game).
+// Its figures are in the page's Module.audioOutput.
 //
 // Not here: mixing, what is played, offline rendering (audio.h).
 #pragma once

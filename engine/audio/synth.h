@@ -89,16 +89,18 @@ class Smoother {
   void Jump(float value) { value_ = target_ = value; }
   void Target(float value) { target_ = value; }
   float Next() {
-    value_ += coef_ * (target_ - value_);
-    // Settles exactly, so a glide to silence ends in true silence.
-    if (value_ - target_ < 1e-6f && target_ - value_ < 1e-6f) value_ = target_;
+    const float next = value_ + coef_ * (target_ - value_);
+    // Settles exactly, so a glide to silence ends in true silence and every
+    // glide ends: also where a step is too small for a float to move it
+    // (close below 1 it would stop short, 1e-5 away, for good).
+    value_ = next == value_ || (next - target_ < 1e-6f && target_ - next < 1e-6f) ? target_ : next;
     return value_;
   }
   // Advances n samples at once (as n calls of Next would, to rounding).
   float Skip(int n) {
-    if (value_ == target_) return value_;
-    value_ = target_ + (value_ - target_) * std::pow(1.0f - coef_, static_cast<float>(n));
-    if (value_ - target_ < 1e-6f && target_ - value_ < 1e-6f) value_ = target_;
+    if (value_ == target_ || n <= 0) return value_;
+    const float next = target_ + (value_ - target_) * std::pow(1.0f - coef_, static_cast<float>(n));
+    value_ = next == value_ || (next - target_ < 1e-6f && target_ - next < 1e-6f) ? target_ : next;
     return value_;
   }
   float Value() const { return value_; }

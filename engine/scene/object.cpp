@@ -29,6 +29,7 @@ void Object::SetTag(std::string tag) {
   if (tag == tag_) return;
   tag_ = std::move(tag);
   scene_->NoteStructureChange(this);
+  // Physics hears by tags: its still colliders on this object look again.
   Touch();
 }
 

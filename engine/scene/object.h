@@ -50,7 +50,8 @@ class Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
-  // A new tag is a change of the object and of its tree (physics hears by tags).
+  // A new tag moves the tree stamps, as a new name does, and counts as a
+  // change of the object (Touch): physics hears by tags.
   void SetTag(std::string tag);
   Scene& GetScene() const { return *scene_; }
   ObjectHandle Handle() const { return handle_; }
@@ -111,7 +112,7 @@ class Object {
   // mirror world poses (physics) skip the objects whose stamp stayed put.
   uint64_t ChangeStamp() const;
   // A stamp that changes whenever an object joins or leaves this object's
-  // subtree or an object of it is renamed, retagged or gains a component, and never
+  // subtree or an object of it is renamed, re-tagged or gains a component, and never
   // repeats (see Scene::StructureStamp): walks of the subtree for components
   // can be kept while it stays put.
   uint64_t TreeStamp() const { return treeStamp_; }

@@ -81,12 +81,12 @@ class Scene {
   // Number of live objects.
   size_t ObjectCount() const { return liveCount_; }
   // A stamp that changes whenever what Find, FindPath and a walk for
-  // components could return changes (an object created, removed, renamed or
-  // moved to another parent, a component added) and never repeats, even
+  // components could return changes (an object created, removed, renamed,
+  // re-tagged or moved to another parent, a component added) and never repeats, even
   // across scenes: while it stays put, objects and components looked up
   // before are still the answer, and still alive.
   uint64_t StructureStamp() const { return structureStamp_; }
-  // Engine internals: objects report changes of name, parent and components
+  // Engine internals: objects report changes of name, tag, parent and components
   // at `at` (null: none under a parent), which moves the tree stamps of `at`
   // and its ancestors (Object::TreeStamp) and the scene's.
   void NoteStructureChange(Object* at);

@@ -1,16 +1,20 @@
 // Which parts the occluder fade counts as standing on a sight line, and which
 // fade together: round shapes by their surfaces, not their boxes (a line past
 // a ball's side or through a ring's hole is clear), and every part of a body
-// tagged "Obstruction" with the part a line passes through.
+// tagged "Obstruction" with the part a line passes through. Its quick path
+// fades exactly what the full test fades, frame by frame, in seeded games.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "camera/cont_occluder_fade.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "support/game_fixture.h"
 
 namespace game {
 namespace {
@@ -81,6 +85,198 @@ TEST(OccluderFade, PartsOfABodyThatHurtsBelongTogether) {
   // The folder itself never counts, whatever its tag.
   obstacles.SetTag("Obstruction");
   EXPECT_EQ(bodyOf(rail), nullptr);
+}
+
+// The fade of every drawn part under the obstacles, in the order of the tree,
+// after each frame.
+using FadeLog = std::vector<std::vector<float>>;
+
+void LogFades(engine::Scene& scene, FadeLog& log) {
+  std::vector<engine::MeshRenderer*> parts;
+  if (const engine::Object* obstacles = scene.FindPath("Road/Obstruction")) {
+    obstacles->GetComponentsInChildren(parts, /*includeHidden=*/true);
+  }
+  std::vector<float>& fades = log.emplace_back();
+  for (const engine::MeshRenderer* r : parts) fades.push_back(r->fade);
+}
+
+// The first frame at which two logs differ, or -1.
+int FirstDifference(const FadeLog& a, const FadeLog& b) {
+  for (size_t f = 0; f < std::max(a.size(), b.size()); ++f) {
+    if (f >= a.size() || f >= b.size() || a[f] != b[f]) return static_cast<int>(f);
+  }
+  return -1;
+}
+
+// A small road seen from behind the runner: the camera at (-10, 5, 0), the
+// runner at the origin, so the sight lines cross x = -5 at y 2.95 and 3.45.
+// The obstacles stand 10 across (z) from their groups, which make up for it.
+class SmallRoad {
+ public:
+  explicit SmallRoad(bool full) : h_(TemplateHarnessOptions()) {
+    engine::Scene& s = h_.GetScene();
+    engine::Object& road = s.CreateObject("Road");
+    Add("Obstruction", &road, {0, 0, 10});
+    engine::Object& camera = s.CreateObject("Main Camera");
+    camera.SetPosition({-10, 5, 0});
+    camera.AddComponent<ContOccluderFade>().fullTest = full;
+    Add("Player", nullptr, {0, 0, 0});
+    // On the lines: a post; an arm far from its big group's origin; a wall
+    // as wide as its group is far.
+    Add("obsA", "Obstruction", {-5, 0, -10});
+    Part("Post", "obsA", {0, 3.2f, 0}, glm::vec3(0.4f));
+    Add("obsE", "Obstruction", {-6, 3.2f, -18}).SetLocalScale(glm::vec3(4.0f));
+    Part("Arm", "obsE", {0, 0, 2}, glm::vec3(0.25f));
+    Add("obsF", "Obstruction", {-3, 3.2f, -13});
+    Part("Wall", "obsF", {0, 0, 0}, glm::vec3(7.0f));
+    // Off them: a body that hurts, its band above it; a slab beside the
+    // lines; a cube far ahead.
+    Add("obsB", "Obstruction", {-4, 0, 10});
+    Add("Body", "obsB", {0, 3.2f, 0}).SetTag("Obstruction");
+    Part("Block", "Body", {0, 0, 0}, glm::vec3(0.6f));
+    Part("Band", "Body", {0, 1.5f, 0}, {0.6f, 0.2f, 0.6f});
+    Add("obsC", "Obstruction", {-5, 0, -14});
+    Part("Slab", "obsC", {0, 3.2f, 0}, glm::vec3(1.0f));
+    Add("obsD", "Obstruction", {30, 0, -10});
+    Part("Far", "obsD", {0, 3, 0}, glm::vec3(1.0f));
+  }
+
+  engine::Scene& Scene() { return h_.GetScene(); }
+  engine::Object& operator[](const std::string& name) { return *named_.at(name); }
+  void Step() { h_.Step(); }
+
+  engine::Object& Add(const std::string& name, const std::string& parent, const glm::vec3& at) {
+    return Add(name, named_.at(parent), at);
+  }
+  engine::Object& Add(const std::string& name, engine::Object* parent, const glm::vec3& at) {
+    engine::Object& o = Scene().CreateObject(name, parent);
+    o.SetLocalPosition(at);
+    named_[name] = &o;
+    return o;
+  }
+  engine::MeshRenderer& Part(const std::string& name, const std::string& parent, const glm::vec3& at,
+                             const glm::vec3& scale) {
+    engine::Object& o = Add(name, parent, at);
+    o.SetLocalScale(scale);
+    return o.AddComponent<engine::MeshRenderer>();
+  }
+
+ private:
+  engine::Harness h_;
+  std::map<std::string, engine::Object*> named_;
+};
+
+// Changes to the small road, before the frames they are named by.
+void ChangeBefore(int frame, SmallRoad& r) {
+  switch (frame) {
+    case 5: r["Post"].SetActive(false); break;                 // halfway through its fade
+    case 15: r["obsB"].SetLocalPosition({-4, 0, -10}); break;  // the body onto the lines
+    case 20: r["Post"].SetActive(true); break;
+    case 22: r["obsB"].SetActive(false); break;
+    case 35: r["obsB"].SetActive(true); break;
+    case 45: r["obsA"].SetTag("Obstruction"); break;                           // the post now fades as a body
+    case 60: r.Part("Late", "obsC", {0, 3.2f, 3.6f}, glm::vec3(0.5f)); break;  // just off the lines
+    case 70: r["Late"].SetPosition({-5, 3.2f, 0}); break;
+    case 75: r["Late"].SetParent(&r["Body"]); break;
+    case 85: r["Slab"].GetComponent<engine::MeshRenderer>()->shape = engine::MeshShape::Plane; break;
+    case 95: r.Scene().Remove(r["Band"]); break;
+    case 120: r["Obstruction"].SetLocalPosition({0, 0, 22}); break;  // all off the lines
+    case 140: r["Obstruction"].SetLocalPosition({0, 0, 10}); break;
+    case 150: r["Obstruction"].SetLocalScale({1.2f, 1.2f, 1.0f}); break;
+    case 160: r["Far"].SetLocalScale({1, 0, 1}); break;  // flat: no inverse
+    case 175: r["Player"].SetActive(false); break;
+    default: break;
+  }
+}
+
+// Whatever changes under the obstacles (a part hidden or shown halfway
+// through its fade, added, moved to another body, moved onto the lines,
+// reshaped, removed, flattened; a group re-tagged; the obstacles moved or
+// scaled; no runner to look at), the quick path fades what the full test
+// fades, frame by frame.
+TEST(OccluderFade, QuickPathFollowsEveryChangeUnderTheObstacles) {
+  FadeLog logs[2];
+  for (const bool full : {true, false}) {
+    SmallRoad road(full);
+    FadeLog& log = logs[full ? 0 : 1];
+    for (int f = 0; f < 200; ++f) {
+      ChangeBefore(f, road);
+      road.Step();
+      LogFades(road.Scene(), log);
+    }
+  }
+  // Both kinds of fade happen, or the comparison proves nothing.
+  bool body = false, lone = false;
+  for (const std::vector<float>& fades : logs[0]) {
+    for (const float a : fades) {
+      body = body || a == ContOccluderFade::DANGER_ALPHA;
+      lone = lone || a == ContOccluderFade::FADED_ALPHA;
+    }
+  }
+  EXPECT_TRUE(body && lone);
+  EXPECT_EQ(FirstDifference(logs[1], logs[0]), -1);
+}
+
+struct RunCase {
+  const char* name;
+  uint64_t seed;
+  int stage;
+  AutoplayMode autoplay;
+  int frames;
+};
+
+// Plays the case with the fade's test set by `full` and `margin` (set again
+// on every camera the game makes).
+FadeLog PlayFades(const RunCase& c, bool full, float margin) {
+  GameFixture::Options options;
+  options.seed = c.seed;
+  options.stage = c.stage;
+  options.autoplay = c.autoplay;
+  GameFixture g(options);
+  EXPECT_TRUE(g.Ok());
+  FadeLog log;
+  if (!g.Ok()) return log;
+  for (int f = 0; f < c.frames; ++f) {
+    if (engine::Object* camera = g.Scene().Find("Main Camera")) {
+      if (auto* fade = camera->GetComponent<ContOccluderFade>()) {
+        fade->fullTest = full;
+        fade->clearMargin = margin;
+      }
+    }
+    g.Step();
+    LogFades(g.Scene(), log);
+  }
+  return log;
+}
+
+// The quick path (parts ruled out by spheres around their groups and by
+// their boxes) fades the same parts on the same frames to the same alpha as
+// the full test of every part; a margin too narrow to cover the parts' own
+// thickness is caught by the same comparison.
+TEST(OccluderFade, QuickPathFadesWhatTheFullTestFades) {
+  const RunCase cases[] = {
+      {"careful play of stage 30", 5, 30, AutoplayMode::Careful, 2400},
+      {"held through knock-downs on stage 28", 3, 28, AutoplayMode::Hold, 2400},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FadeLog full = PlayFades(c, true, ContOccluderFade::CLEAR_MARGIN);
+    // The run must show both kinds of fade, or it proves nothing.
+    int bodyFrames = 0, loneFrames = 0;
+    for (const std::vector<float>& fades : full) {
+      bool body = false, lone = false;
+      for (const float a : fades) {
+        body = body || a == ContOccluderFade::DANGER_ALPHA;
+        lone = lone || a == ContOccluderFade::FADED_ALPHA;
+      }
+      bodyFrames += body;
+      loneFrames += lone;
+    }
+    EXPECT_GT(bodyFrames, 0) << "no body that hurts faded";
+    EXPECT_GT(loneFrames, 0) << "no part faded on its own";
+    EXPECT_EQ(FirstDifference(PlayFades(c, false, ContOccluderFade::CLEAR_MARGIN), full), -1);
+    EXPECT_NE(FirstDifference(PlayFades(c, false, -0.5f), full), -1) << "a margin that shrinks the parts goes unseen";
+  }
 }
 
 }  // namespace

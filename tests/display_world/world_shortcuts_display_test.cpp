@@ -7,17 +7,15 @@
 // they differ are kept in artefacts/display/ (shortcuts_*.png).
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "director/game_main.h"
 #include "engine/app/window_frontend.h"
 #include "engine/render/renderer.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/picture.h"
 
 namespace game {
 namespace {
@@ -25,8 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Capture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
+  Picture picture;
   engine::RenderStats stats;
 };
 
@@ -39,17 +36,11 @@ Capture Draw(engine::WindowFrontend& frontend, engine::Scene& scene, bool shortc
   const fs::path folder = fs::absolute("artefacts/display");
   fs::create_directories(folder);
   const std::string path = (folder / (name + ".png")).string();
-  if (!frontend.Capture(path)) return c;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &c.width, &c.height, &channels, 3);
-  if (data) {
-    c.rgb.assign(data, data + static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 3);
-    stbi_image_free(data);
-  }
+  if (frontend.Capture(path)) c.picture = ReadPng(path);
   return c;
 }
 
-int DifferentPixels(const Capture& a, const Capture& b) {
+int DifferentPixels(const Picture& a, const Picture& b) {
   if (a.rgb.size() != b.rgb.size()) return -1;
   int n = 0;
   for (size_t i = 0; i < a.rgb.size(); i += 3) {
@@ -82,8 +73,8 @@ TEST(WorldShortcutsDisplay, Stage30LooksTheSameWithAndWithoutThem) {
     SCOPED_TRACE(name);
     const Capture fast = Draw(frontend, game.Scene(), true, name + "_on");
     const Capture plain = Draw(frontend, game.Scene(), false, name + "_off");
-    ASSERT_EQ(fast.width, 540);
-    ASSERT_EQ(plain.width, 540);
+    ASSERT_EQ(fast.picture.width, 540);
+    ASSERT_EQ(plain.picture.width, 540);
     // A real frame of play, from which culling had something to leave out.
     EXPECT_GT(plain.stats.instances, 300);
     EXPECT_EQ(plain.stats.culledInstances, 0);
@@ -94,7 +85,7 @@ TEST(WorldShortcutsDisplay, Stage30LooksTheSameWithAndWithoutThem) {
     std::printf("frame %d: %d instances drawn, %d out of sight; %d of %d casters in the shadow map\n", at,
                 fast.stats.instances, fast.stats.culledInstances, fast.stats.shadowInstances,
                 plain.stats.shadowInstances);
-    const int differ = DifferentPixels(fast, plain);
+    const int differ = DifferentPixels(fast.picture, plain.picture);
     EXPECT_EQ(differ, 0) << "see artefacts/display/" << name << "_on.png and _off.png";
     if (differ == 0) {
       fs::remove(fs::absolute("artefacts/display") / (name + "_on.png"));

@@ -209,10 +209,17 @@ TEST(DirectorLinks, ButtonsOpenTheirConfiguredPages) {
       return true;
     });
     game.Step();
-    ASSERT_TRUE(game.TapButton("Button_PrivacyPolicy"));
-    game.Step();
-    ASSERT_TRUE(game.TapButton("Button_MoreGames"));
-    game.Step();
+    for (const char* button : {"Button_PrivacyPolicy", "Button_MoreGames"}) {
+      SCOPED_TRACE(button);
+      // What a browser page opens within the tap is what the click opens.
+      const engine::Object* object = game.Scene().Find(button);
+      ASSERT_NE(object, nullptr);
+      const std::string link = Devices(game).Urls().ButtonLink(object->Handle());
+      ASSERT_TRUE(game.TapButton(button));
+      game.Step();
+      ASSERT_FALSE(opened.empty());
+      EXPECT_EQ(link, opened.back());
+    }
     EXPECT_EQ(game.Director().status, GAME_STATUS::IS_TITLE) << "nothing else happens";
     EXPECT_EQ(Devices(game).Urls().Opened(), opened);
   }

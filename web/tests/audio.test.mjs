@@ -24,13 +24,25 @@ async function waitHeard(page, action) {
   await waitFor(page, (level) => window.audioTap.peak() > level, HEARD);
 }
 
+// Waits until what played before has died away: the output stays silent
+// over 4096 frames it plays (a moment the output ran dry and waited for the
+// page is no silence of the sound: what is still to come plays after it).
+async function waitQuiet(page) {
+  await waitFor(page, (level) => {
+    const tap = window.audioTap, played = Module.audioOutput.played;
+    if (tap.quietFrom === undefined || tap.peak() >= level) {
+      tap.quietFrom = played;
+      tap.reset();
+      return false;
+    }
+    return played - tap.quietFrom >= 4096;
+  }, SILENT);
+  await page.evaluate(() => { window.audioTap.quietFrom = undefined; });
+}
+
 // Waits until the output falls silent, then checks it stays so for 30 frames.
 async function expectSilence(page, what) {
-  await waitFor(page, (level) => {
-    const quiet = window.audioTap.peak() < level;
-    window.audioTap.reset();
-    return quiet;
-  }, SILENT);
+  await waitQuiet(page);
   await page.evaluate(() => window.audioTap.reset());
   await waitFrames(page, 30);
   const level = await peak(page);
@@ -45,6 +57,18 @@ async function expectSilentDuring(page, what, action) {
   await waitFrames(page, 30);
   const level = await peak(page);
   assert.ok(level < SILENT, `${what}: the output peaks at ${level}`);
+}
+
+// Checks that `action`, started in silence, is heard within 60 frames of it.
+async function expectHeardDuring(page, what, action) {
+  await waitQuiet(page);
+  await page.evaluate(() => window.audioTap.reset());
+  await action();
+  const from = await page.evaluate(() => window.stillstep.frame);
+  await waitFor(page, ([level, until]) => window.audioTap.peak() > level || window.stillstep.frame >= until,
+                [HEARD, from + 60]);
+  const level = await peak(page);
+  assert.ok(level > HEARD, `${what}: the output peaks at ${level}`);
 }
 
 // Checks that the output keeps playing over 30 frames (the music).
@@ -84,8 +108,14 @@ describe('sound', () => {
     await tapButton(page, context, 'Button_Sound');
     await expectSilence(page, 'sound off');
     await expectSilentDuring(page, 'sound off, a button tapped', () => tapButton(page, context, 'Button_Settings'));
-    // MUSIC on: the music comes back.
+    // SOUND on again (MUSIC still off): the switch's own tap and every tap after it are heard.
     await tapButton(page, context, 'Button_Settings');
+    await expectHeardDuring(page, 'sound on, its own tap', () => tapButton(page, context, 'Button_Sound'));
+    for (let i = 0; i < 3; ++i) {
+      await expectHeardDuring(page, `sound on, closing the panel (${i + 1})`, () => tapButton(page, context, 'Button_Settings'));
+      await expectHeardDuring(page, `sound on, opening the panel (${i + 1})`, () => tapButton(page, context, 'Button_Settings'));
+    }
+    // MUSIC on: the music comes back.
     await tapButton(page, context, 'Button_Music');
     await expectSound(page, 'music on');
 
@@ -101,9 +131,30 @@ describe('sound', () => {
 
     const figures = await page.evaluate(() => {
       const a = Module.audioOutput;
-      return {blocks: a.blocks, late: a.late, blockFrames: a.blockFrames};
+      return {output: a.output, blocks: a.blocks, late: a.late, blockFrames: a.blockFrames};
     });
-    t.diagnostic(`audio blocks ${figures.blocks} of ${figures.blockFrames} frames, ${figures.late} late`);
+    t.diagnostic(`audio through a ${figures.output}: blocks ${figures.blocks} of ${figures.blockFrames} frames, ` +
+                 `${figures.late} times late`);
+    // Where the page may run a worklet (this one may), SDL's blocks go through it.
+    assert.equal(figures.output, 'worklet');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a page that may run no AudioWorklet plays through SDL\'s ScriptProcessorNode', async () => {
+    // As a page served on a local network address without https is.
+    const {context, page, problems} = await openPage(env, {
+      before: async (p) => {
+        await tapAudioOutput(p);
+        await p.addInitScript(() => { Object.defineProperty(window, 'AudioWorkletNode', {value: undefined}); });
+      },
+    });
+    await waitFor(page, () => window.stillstep.frame >= 30 || window.stillstep.failed);
+    const finger = await touch(page, context, await canvasPoint(page, 0.5, 0.3));
+    await finger.release();
+    await waitFor(page, () => Module.audioOutput.context.state === 'running');
+    await expectSound(page, 'the title');
+    assert.equal(await page.evaluate(() => Module.audioOutput.output), 'script processor');
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -112,7 +112,18 @@ describe('links', () => {
       const query = `?arg=--${link.option}=${encodeURIComponent(link.url)}`;
       const {context, page, problems} = await openPage(env, {
         query,
-        before: (p, c) => c.route('http://links.test/**', (r) => r.fulfill({contentType: 'text/html', body: '<p>link</p>'})),
+        before: async (p, c) => {
+          await c.route('http://links.test/**', (r) => r.fulfill({contentType: 'text/html', body: '<p>link</p>'}));
+          // Which event's handler each window.open runs in: Safari opens a tab only within the tap's own.
+          await p.addInitScript(() => {
+            const open = window.open;
+            window.opens = [];
+            window.open = function(...args) {
+              window.opens.push({args, during: window.event ? window.event.type : null});
+              return open.apply(this, args);
+            };
+          });
+        },
       });
       await waitFor(page, () => window.stillstep.frame >= 30 || window.stillstep.failed);
       const opened = context.waitForEvent('page');
@@ -125,10 +136,42 @@ describe('links', () => {
       assert.equal(context.pages().length, 2);
       await waitFrames(page, 5);
       assert.equal((await status(page)).live.state, 'IS_TITLE');
+      // Opened once (the click that follows only records it), within the release's own handler.
+      const opens = await page.evaluate(() => window.opens);
+      assert.equal(opens.length, 1, JSON.stringify(opens));
+      assert.deepEqual(opens[0].args, [link.url, '_blank', 'noopener']);
+      assert.ok(['pointerup', 'touchend', 'mouseup'].includes(opens[0].during),
+                `opened within the release's handler, not ${opens[0].during}`);
       assert.deepEqual(problems, []);
       await context.close();
     });
   }
+
+  test('a finger slid off a link button before it lifts opens nothing', async () => {
+    const {context, page, problems} = await openPage(env, {
+      before: (p) => p.addInitScript(() => {
+        const open = window.open;
+        window.opens = 0;
+        window.open = function(...args) {
+          window.opens++;
+          return open.apply(this, args);
+        };
+      }),
+    });
+    await waitFor(page, () => window.stillstep.frame >= 30 || window.stillstep.failed);
+    const [fx, fy] = (await status(page)).live.buttons.Button_MoreGames;
+    const finger = await touch(page, context, await canvasPoint(page, fx, fy));
+    await waitFrames(page, 3);
+    await finger.move(await canvasPoint(page, 0.5, 0.3));
+    await waitFrames(page, 3);
+    await finger.release();
+    await waitFrames(page, 5);
+    assert.equal(await page.evaluate(() => window.opens), 0);
+    assert.equal(context.pages().length, 1);
+    assert.equal((await status(page)).live.state, 'IS_TITLE');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
 });
 
 describe('saves', () => {

@@ -129,11 +129,12 @@ export function tapAudioOutput(page) {
     });`;
     const url = URL.createObjectURL(new Blob([worklet], {type: 'application/javascript'}));
     const connect = AudioNode.prototype.connect;
+    const Tap = window.AudioWorkletNode;  // kept: a test may take it from the page
     AudioNode.prototype.connect = function(target, ...rest) {
       if (target instanceof AudioDestinationNode) {
         const source = this, context = this.context;
         context.audioWorklet.addModule(url).then(() => {
-          const node = new AudioWorkletNode(context, 'peak-tap');
+          const node = new Tap(context, 'peak-tap');
           node.port.onmessage = (e) => {
             if (e.data[0] === tap.generation) tap.peakSeen = Math.max(tap.peakSeen, e.data[1]);
           };
@@ -174,6 +175,9 @@ export async function touch(page, context, point) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: point.x, y: point.y}]});
   return {
+    async move(to) {
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: to.x, y: to.y}]});
+    },
     async release() {
       await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
       await cdp.detach();

@@ -132,3 +132,27 @@ TEST(NoteNames, ParseToFrequencies) {
 }
 
 }  // namespace
+
+// A glide ends exactly on its target, upwards too, within 20 of its time
+// constants: the mixer glides its buses sample by sample only while one is
+// under way.
+TEST(Smoother, GlidesEndOnTheirTarget) {
+  struct Case {
+    float from, to, seconds;
+  };
+  for (const Case c : {Case{0.0f, 1.0f, 0.01f}, Case{1.0f, 0.0f, 0.01f}, Case{0.2f, 1.0f, 0.05f},
+                       Case{1.0f, 0.2f, 0.05f}, Case{0.0f, 1.0f, 0.25f}, Case{0.05f, 0.97f, 0.08f}}) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " in " << c.seconds << " s");
+    engine::Smoother bySample, byBlock;
+    for (engine::Smoother* s : {&bySample, &byBlock}) {
+      s->SetTime(c.seconds);
+      s->Jump(c.from);
+      s->Target(c.to);
+    }
+    const int samples = static_cast<int>(20.0f * c.seconds * static_cast<float>(engine::kAudioRate));
+    for (int i = 0; i < samples; ++i) bySample.Next();
+    for (int i = 0; i < samples / 256 + 1; ++i) byBlock.Skip(256);
+    EXPECT_EQ(bySample.Value(), c.to);
+    EXPECT_EQ(byBlock.Value(), c.to);
+  }
+}

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-#include <stb/stb_image.h>
+#include <utility>
 
 #include "engine/app/engine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "tests/support/picture.h"
 
 namespace render_test {
 
@@ -31,12 +31,11 @@ int Image::CountNot(const glm::ivec3& c, int tolerance) const {
 int Image::Count(const glm::ivec3& c, int tolerance) const { return width * height - CountNot(c, tolerance); }
 
 Image ReadPng(const std::string& path) {
+  game::Picture picture = game::ReadPng(path);
   Image image;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
-  if (!data) return {};
-  image.rgb.assign(data, data + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
-  stbi_image_free(data);
+  image.width = picture.width;
+  image.height = picture.height;
+  image.rgb = std::move(picture.rgb);
   return image;
 }
 

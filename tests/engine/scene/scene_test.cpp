@@ -345,6 +345,8 @@ TEST(HierarchyTest, StructureStampMovesWithWhatLookupsSee) {
       {"create", [&] { scene.CreateObject("C", &b); }, true},
       {"rename", [&] { b.SetName("B2"); }, true},
       {"same name again", [&] { b.SetName("B2"); }, false},
+      {"re-tag", [&] { b.SetTag("Obstruction"); }, true},
+      {"same tag again", [&] { b.SetTag("Obstruction"); }, false},
       {"reparent", [&] { b.SetParent(nullptr); }, true},
       {"add a component", [&] { b.AddComponent<engine::Component>(); }, true},
       {"remove (at the frame's end)",
