@@ -66,6 +66,8 @@ struct ParkAnchors {
     float most = 1.0f;  // the most its chain can stretch a length
   };
   std::array<Link, kDepth> links;
+  float reach = 0.0f;         // how far the shape reaches from its object's origin, in its units
+  uint32_t shapeVersion = 0;  // of the collider when read
 };
 
 struct PhysicsEntry {

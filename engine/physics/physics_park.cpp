@@ -75,10 +75,13 @@ void PhysicsWorld::Impl::Anchor(PhysicsEntry& e) {
     if (k < ParkAnchors::kDepth) e.anchors->links[k] = ParkAnchors::Link{&o, o.ChangeStamp(), place, turn, scale, most};
   }
   for (size_t k = chain.size(); k < ParkAnchors::kDepth; ++k) e.anchors->links[k] = ParkAnchors::Link{};
+  e.anchors->reach = LocalReach(*e.collider);
+  e.anchors->shapeVersion = e.shapeVersion;
 }
 
 bool PhysicsWorld::Impl::Reach(PhysicsEntry& e) {
-  if (!e.anchors) return false;
+  // A shape changed since the chain was read is worked out as always.
+  if (!e.anchors || e.anchors->shapeVersion != e.shapeVersion) return false;
   // The lowest link unchanged since it was read; past the root of a short
   // chain, the world itself.
   const Object* chain[ParkAnchors::kDepth];
@@ -87,7 +90,8 @@ bool PhysicsWorld::Impl::Reach(PhysicsEntry& e) {
   for (const Object* o = e.owner; o; o = o->Parent()) {
     if (n == ParkAnchors::kDepth) return false;
     const ParkAnchors::Link& link = e.anchors->links[n];
-    if (link.object == o && link.stamp == o->ChangeStamp()) {
+    // The object's own stamp is known already (parkStamp).
+    if (link.object == o && link.stamp == (n == 0 ? e.parkStamp : o->ChangeStamp())) {
       found = true;
       break;
     }
@@ -95,8 +99,8 @@ bool PhysicsWorld::Impl::Reach(PhysicsEntry& e) {
     if (!o->ActiveSelf()) return false;
     chain[n++] = o;
   }
-  ParkAnchors::Link world;
-  const ParkAnchors::Link& a = found ? e.anchors->links[n] : world;
+  static const ParkAnchors::Link kWorld;
+  const ParkAnchors::Link& a = found ? e.anchors->links[n] : kWorld;
   glm::vec3 centre = a.place;
   float most = a.most;
   float reach = 0.0f;
@@ -111,7 +115,7 @@ bool PhysicsWorld::Impl::Reach(PhysicsEntry& e) {
     }
     most *= Largest(chain[k]->LocalScale());
   }
-  reach += most * LocalReach(*e.collider);
+  reach += most * e.anchors->reach;
   // Slack for the rounding between these sums and the poses' own.
   reach += 1e-3f + 1e-5f * (Largest(centre) + reach);
   e.reachCentre = ToBt(centre);

@@ -241,6 +241,20 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                  },
                  std::nullopt},
+        // A parked volume grown to just short of the runner, then moved on
+        // to it: 10 - 0.3 k puts its near face (x - 8.5) inside 0.5 at k = 4.
+        HearCase{"ParkedVolumeGrownThenMovedIn",
+                 [](World& w) {
+                   w.Listener("Runner", {0, 0, 0}, kHearsObstacles);
+                   Object& v = w.Volume("Obstruction", {10, 0, 0});
+                   for (int k = 0; k < 40; ++k) {
+                     if (k == 20) v.GetComponent<engine::BoxCollider>()->SetSize({17, 1, 1});
+                     const float x = k <= 20 ? 10.0f : 10.0f - 0.3f * static_cast<float>(k - 20);
+                     v.SetLocalPosition({x, 0.001f * static_cast<float>(k), 0});
+                     w.Step();
+                   }
+                 },
+                 std::vector<std::string>{"Runner enter Obstruction @24"}},
         // A still area hearing blocks meets the ones a moving block row brings under it.
         HearCase{"AreaHearsBlocksMovedUnderIt",
                  [](World& w) {
