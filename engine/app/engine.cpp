@@ -98,8 +98,10 @@ Engine::~Engine() {
   SetPageStatusSource(nullptr);
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
-  frontend_.reset();
+  // A device still opening on its helper thread is done before the video
+  // subsystem goes: SDL's start-up and shut-down are not thread-safe.
   audio_.reset();
+  frontend_.reset();
   // The device services went with the scene, their notification centre too.
   store_.reset();
 }
@@ -205,6 +207,7 @@ bool Engine::Init(std::string* error) {
   AudioSettings audio;
   audio.device = !settings_.headless;
   audio.capturePath = settings_.audioCapture;
+  audio.mix = settings_.audioMix;
   if (!audio_->Open(audio, error)) return false;
 
   if (!scene_->LoadNow(0)) {

@@ -69,6 +69,7 @@ struct EngineSettings {
   std::string inputScript;     // replay this input script
   std::string font;            // UI font file; empty: found through fontconfig
   std::string audioCapture;    // render the sound offline into this WAV file
+  bool audioMix = false;       // headless: mix the sound every frame though nothing records it (tests)
   int width = 0, height = 0;   // window size; 0: the app's
   bool fullscreen = false;
   // The widest shape (width / height) the game draws in; a wider window gets
