@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/render/gl.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
@@ -25,6 +27,12 @@ namespace {
 
 constexpr float kMaxFrameTime = 1.0f / 3.0f;  // a stall (dragging the window) is not a leap in the game
 constexpr float kMinFrameTime = 1.0f / 1000.0f;
+
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kHelperThreads = std::launch::deferred;  // a page has one thread
+#else
+constexpr std::launch kHelperThreads = std::launch::async;
+#endif
 
 std::string NoWindowMessage(const std::string& what, const std::string& why, const std::string& program) {
   return what + " (" + why + "). Without a display, run with --headless, or under a virtual display: " +
@@ -80,6 +88,11 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   };
   const std::string program = settings.app.Name();
   if (window_) return fail("the window is already open");
+  // The font (fontconfig's look-up, FreeType's reading) needs no GL: it is
+  // read on a helper thread while the window and its context are made.
+  std::string fontError;
+  std::future<std::unique_ptr<Font>> font =
+      std::async(kHelperThreads, [path = settings.font, &fontError] { return Font::Open(path, &fontError); });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(NoWindowMessage("cannot open a window", SdlError(), program));
   videoStarted_ = true;
   std::string driver;
@@ -127,7 +140,8 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   std::string why;
   if (!renderer_->Init(&why)) return fail("cannot set up drawing: " + why);
   ui_ = std::make_unique<UiRenderer>();
-  if (!ui_->Init(settings.font, &why)) return fail(why);
+  std::unique_ptr<Font> opened = font.get();
+  if (!ui_->Init(std::move(opened), fontError, &why)) return fail(why);
 
   UpdateDrawableSize(scene);
   firstFrame_ = true;
