@@ -68,6 +68,7 @@ WindowFrontend::WindowFrontend() = default;
 WindowFrontend::~WindowFrontend() { Shutdown(); }
 
 void WindowFrontend::Shutdown() {
+  font_ = {};  // waits for a font still being read
   // GL objects go while their context is still current.
   ui_.reset();
   renderer_.reset();
@@ -80,7 +81,7 @@ void WindowFrontend::Shutdown() {
   drawn_ = false;
 }
 
-bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::string* error) {
+bool WindowFrontend::OpenWindow(Scene& scene, const EngineSettings& settings, std::string* error) {
   auto fail = [this, error](const std::string& message) {
     if (error) *error = message;
     Shutdown();
@@ -90,9 +91,8 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   if (window_) return fail("the window is already open");
   // The font (fontconfig's look-up, FreeType's reading) needs no GL: it is
   // read on a helper thread while the window and its context are made.
-  std::string fontError;
-  std::future<std::unique_ptr<Font>> font =
-      std::async(kHelperThreads, [path = settings.font, &fontError] { return Font::Open(path, &fontError); });
+  fontError_.clear();
+  font_ = std::async(kHelperThreads, [this, path = settings.font] { return Font::Open(path, &fontError_); });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(NoWindowMessage("cannot open a window", SdlError(), program));
   videoStarted_ = true;
   std::string driver;
@@ -124,6 +124,20 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   widestAspect_ = settings.widestAspect;
   windowAspect_ = static_cast<float>(width) / static_cast<float>(height);
   fullscreen_ = settings.fullscreen;
+  UpdateDrawableSize(scene);
+  return true;
+}
+
+bool WindowFrontend::OpenGraphics(Scene& scene, const EngineSettings& settings, std::string* error) {
+  auto fail = [this, error](const std::string& message) {
+    if (error) *error = message;
+    Shutdown();
+    return false;
+  };
+  if (!window_ || context_) return fail("OpenGraphics needs a window opened by OpenWindow, and no graphics yet");
+  (void)scene;  // not touched: it may be loading on another thread
+  const std::string program = settings.app.Name();
+  const bool es = WantsGlEs(settings.app);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     return fail(NoWindowMessage(es ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 context",
@@ -132,7 +146,7 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   SDL_GL_MakeCurrent(window_, context_);
   glDescription_ = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  LOG_INFO("graphics: %s (SDL video driver %s)", glDescription_.c_str(), driver.c_str());
+  LOG_INFO("graphics: %s (SDL video driver %s)", glDescription_.c_str(), SDL_GetCurrentVideoDriver());
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync_) LOG_INFO("no vsync (%s); pacing the frames by the clock", SDL_GetError());
 
@@ -140,10 +154,8 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   std::string why;
   if (!renderer_->Init(&why)) return fail("cannot set up drawing: " + why);
   ui_ = std::make_unique<UiRenderer>();
-  std::unique_ptr<Font> opened = font.get();
-  if (!ui_->Init(std::move(opened), fontError, &why)) return fail(why);
-
-  UpdateDrawableSize(scene);
+  std::unique_ptr<Font> font = font_.get();
+  if (!ui_->Init(std::move(font), fontError_, &why)) return fail(why);
   firstFrame_ = true;
   return true;
 }

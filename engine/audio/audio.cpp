@@ -26,6 +26,8 @@ Audio::Audio(Resources& resources) : resources_(resources) {
 }
 
 Audio::~Audio() {
+  // A device still opening says how it ended, as it would have at a frame's end.
+  if (deviceStarted_) Settle(true);
   // The callback stops before the sounds it reads go.
   device_.Close();
   capture_.Close();
@@ -40,14 +42,21 @@ bool Audio::Open(const AudioSettings& settings, std::string* error) {
   }
   if (settings.device) {
     output_ = Output::Opening;
-    device_.BeginOpen(mixer_);
-    Settle(false);  // a page's device is open at once
+    deviceStarted_ = false;
   }
   return true;
 }
 
+void Audio::StartDevice() {
+  if (output_ != Output::Opening || deviceStarted_) return;
+  deviceStarted_ = true;
+  device_.BeginOpen(mixer_);
+  Settle(false);  // a page's device is open at once
+}
+
 void Audio::Settle(bool wait) {
   if (output_ != Output::Opening) return;
+  StartDevice();
   std::string why;
   switch (device_.Settle(wait, &why)) {
     case AudioDevice::State::Opening: return;

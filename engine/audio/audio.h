@@ -70,8 +70,13 @@ class Audio {
 
   // Chooses the output. False (with `error`) only when the capture file
   // cannot be written; a missing device is logged (once the opening has
-  // failed) and is not an error.
+  // failed) and is not an error. A device's requests queue from here on.
   bool Open(const AudioSettings& settings, std::string* error);
+  // Starts opening the device Open asked for (natively on a helper thread).
+  // SDL's video subsystem, if the program uses it, must be up by then and
+  // stay until the service is gone. Without this call the first EndFrame
+  // (or SettleDevice) starts it.
+  void StartDevice();
   // Ends a frame of `dt` seconds: advances the clock; offline, renders it
   // when something hears it; takes note of a device that has opened or
   // failed; renders one sound queued by PreloadLater.
@@ -143,6 +148,8 @@ class Audio {
   void UpdateBuses();
   void Settle(bool wait);
   void Wake();
+
+  bool deviceStarted_ = false;
 
   enum class Output { Offline, Opening, Device };
 
