@@ -147,9 +147,8 @@ class Audio {
   const MusicTrack* Track(std::string_view name);
   void UpdateBuses();
   void Settle(bool wait);
+  // Offline, when something starts to hear: the kept state to the mixer.
   void Wake();
-
-  bool deviceStarted_ = false;
 
   enum class Output { Offline, Opening, Device };
 
@@ -158,6 +157,7 @@ class Audio {
   AudioDevice device_;
   WavWriter capture_;
   Output output_ = Output::Offline;
+  bool deviceStarted_ = false;  // StartDevice has run
   bool mixAlways_ = false;
   double clock_ = 0.0;
   int64_t accounted_ = 0;  // offline: frames of the clock rendered or passed in silence
