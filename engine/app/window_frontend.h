@@ -20,6 +20,9 @@
 // display unless SDL_VIDEODRIVER names them (SDL_VIDEODRIVER=offscreen draws
 // real GL with no X server at all, for tests and benchmarks).
 //
+// Init comes in two steps (frontend.h): OpenWindow, then OpenGraphics; the UI
+// font is read on a helper thread from the first to the second.
+//
 // Not here: drawing itself (Renderer, UiRenderer), input mapping (input/sdl_input.h).
 #pragma once
 
