@@ -8,6 +8,8 @@
 // targets make of the body (ContBonusTarget sees it by its tag "Reaper").
 #pragma once
 
+#include <string_view>
+
 #include "engine/scene/component.h"
 #include "engine/scene/component_ref.h"
 
@@ -17,7 +19,11 @@ class GameMain;
 
 class ContBonusReaper : public engine::Component {
  public:
-  ContBonusReaper() { SetUpdates(false); }
+  ContBonusReaper() {
+    SetUpdates(false);
+    HearTriggersOnly(HEARD_TAGS);
+  }
+  static constexpr std::string_view HEARD_TAGS[] = {"Goal"};
 
   engine::ComponentRef<GameMain> cbScript;  // the director on "GameCb", found on the first frame
 

@@ -13,6 +13,8 @@
 // combo rules (GameMain), the target's look (Prefab/obstruction/bonus_target).
 #pragma once
 
+#include <string_view>
+
 #include "engine/scene/component.h"
 #include "engine/scene/component_ref.h"
 
@@ -30,7 +32,12 @@ class ContBonusTarget : public engine::Component {
  public:
   static constexpr int FIGURE_MAX = 21;  // figures "tgt00".."tgt20"
 
-  ContBonusTarget() { SetUpdates(false); }
+  ContBonusTarget() {
+    SetUpdates(false);
+    HearTriggersOnly(HEARD_TAGS);
+  }
+  // What strikes or reaches it; any other report changes nothing.
+  static constexpr std::string_view HEARD_TAGS[] = {"Blade", "Reaper"};
 
   // --- What it works with, all found on the first frame -----------------
   engine::ComponentRef<GameMain> cbScript;        // the director on "GameCb"

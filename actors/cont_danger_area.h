@@ -9,6 +9,8 @@
 // reports it when it leaves the volume), the road's own colours (GameMain).
 #pragma once
 
+#include <string_view>
+
 #include <glm/glm.hpp>
 
 #include "engine/scene/component.h"
@@ -20,7 +22,12 @@ class ContDangerArea : public engine::Component {
   // The colour of a road block under danger.
   static constexpr glm::vec4 DANGER_COLOR{0.1f, 0.1f, 0.1f, 1.0f};
 
-  ContDangerArea() { SetUpdates(false); }
+  ContDangerArea() {
+    SetUpdates(false);
+    HearTriggersOnly(HEARD_TAGS);
+  }
+  // Only road blocks: an obstacle's own volumes moving through it are never reported.
+  static constexpr std::string_view HEARD_TAGS[] = {"Cube"};
 
   void OnTriggerEnter(engine::Collider& other) override;
 };

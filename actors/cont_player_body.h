@@ -24,6 +24,8 @@
 // the reports (GameMain), haptics (the director's fail setter plays them).
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/coroutine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/component_ref.h"
@@ -40,7 +42,12 @@ class GameMain;
 
 class ContPlayerBody : public engine::Component {
  public:
-  ContPlayerBody() { SetUpdates(false); }
+  ContPlayerBody() {
+    SetUpdates(false);
+    HearTriggersOnly(HEARD_TAGS);
+  }
+  // The volumes its trigger reports act on; it ignores any other.
+  static constexpr std::string_view HEARD_TAGS[] = {"Goal", "Obstruction", "Danger Area"};
 
   // State the director and the runner read.
   engine::ComponentRef<GameMain> cbScript;     // the director on "GameCb", found on the first frame

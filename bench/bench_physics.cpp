@@ -4,14 +4,17 @@
 // rolling on a circle that dips into the road) and a still danger area
 // lying on the road, the runner's frozen figure (a kinematic capsule carried
 // by its root), the chaser's, and four freed bodies tumbling on the road and
-// thrown up again every second and a half.
+// thrown up again every second and a half. As in the game, the runner hears
+// the obstacles and danger areas, the areas hear the road blocks.
 //
 // BM_StageFrame times whole frames (physics plus the few movers' updates);
 // BM_StaticRoadOnly the cost of the blocks alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -45,6 +48,20 @@ class Pattern : public engine::Component {
   }
 };
 
+// Hears trigger reports about the given tags, as the game's runner body and
+// danger areas do (which pairs are formed depends on it), and does nothing.
+class Ear : public engine::Component {
+ public:
+  explicit Ear(std::span<const std::string_view> tags) {
+    SetUpdates(false);
+    HearTriggersOnly(tags);
+  }
+  void OnTriggerEnter(engine::Collider& other) override { (void)other; }
+};
+constexpr std::string_view kRunnerHears[] = {"Goal", "Obstruction", "Danger Area"};
+constexpr std::string_view kChaserHears[] = {"Goal"};
+constexpr std::string_view kAreaHears[] = {"Cube"};
+
 // Throws a freed body up again now and then, as hits and game overs do.
 class Thrower : public engine::Component {
  public:
@@ -72,7 +89,7 @@ void BuildRoad(engine::Scene& scene) {
   for (int i = 0; i < 512; ++i) Box(scene, "Cube", "Cube", nullptr, {-128.0f + i, 0, 0}, glm::vec3(1), false);
 }
 
-engine::Object& Figure(engine::Scene& scene, const char* root, float x) {
+engine::Object& Figure(engine::Scene& scene, const char* root, float x, std::span<const std::string_view> hears) {
   engine::Object& r = scene.CreateObject(root);
   r.SetTag(root);
   r.SetLocalPosition({x, 0, 0});
@@ -85,6 +102,7 @@ engine::Object& Figure(engine::Scene& scene, const char* root, float x) {
   auto& body = skin.AddComponent<engine::RigidBody>();
   body.SetUseGravity(false);
   body.SetConstraints(engine::Freeze::All);
+  skin.AddComponent<Ear>(hears);
   return r;
 }
 
@@ -112,10 +130,11 @@ void BuildStage(engine::Scene& scene) {
     roll.kind = Pattern::Roll;
     roll.phase = 0.2f * i;
     // The near-pass volume lies on the road and touches four blocks.
-    Box(scene, "DangerArea", "Danger Area", &root, {2, 2.0f, 0}, {3.4f, 3.65f, 3.0f}, true);
+    Box(scene, "DangerArea", "Danger Area", &root, {2, 2.0f, 0}, {3.4f, 3.65f, 3.0f}, true)
+        .AddComponent<Ear>(kAreaHears);
   }
-  Figure(scene, "Player", -20.0f);
-  Figure(scene, "Reaper", -25.0f);
+  Figure(scene, "Player", -20.0f, kRunnerHears);
+  Figure(scene, "Reaper", -25.0f, kChaserHears);
   for (int i = 0; i < 4; ++i) {
     engine::Object& o = Box(scene, "Freed", "Player", nullptr, {40.0f * i, 3.0f, 0.3f * i}, {0.5f, 1.0f, 0.5f}, false);
     o.AddComponent<engine::RigidBody>().SetMass(1.0f);
@@ -138,6 +157,7 @@ void BM_StageFrame(benchmark::State& state) {
   state.counters["colliders"] = stats.colliders;
   state.counters["simulated"] = stats.simulated;
   state.counters["awake"] = stats.awake;
+  state.counters["parked"] = stats.parked;
   state.counters["touching"] = frames ? static_cast<double>(touching) / frames : 0.0;
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);

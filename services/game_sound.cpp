@@ -50,7 +50,7 @@ void GameSound::Start() {
   engine::Audio* audio = AudioService();
   if (!audio) return;
   settings_.Apply(*audio);
-  for (const char* name : kSounds) audio->Preload(name);
+  for (const char* name : kSounds) audio->PreloadLater(name);
 }
 
 void GameSound::HookButtons() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,16 @@
 #include "engine/ui/save_notice.h"
 
 namespace engine {
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kHelperThreads = std::launch::deferred;  // a page has one thread
+#else
+constexpr std::launch kHelperThreads = std::launch::async;
+#endif
+
+}  // namespace
 
 std::string AppSettings::EnvironmentVariable(const std::string& what) const {
   std::string out = Name() + "_" + what;
@@ -98,8 +109,10 @@ Engine::~Engine() {
   SetPageStatusSource(nullptr);
   // Components may reach for the store or the frontend as they go.
   scene_.reset();
-  frontend_.reset();
+  // A device still opening on its helper thread is done before the video
+  // subsystem goes: SDL's start-up and shut-down are not thread-safe.
   audio_.reset();
+  frontend_.reset();
   // The device services went with the scene, their notification centre too.
   store_.reset();
 }
@@ -195,7 +208,7 @@ bool Engine::Init(std::string* error) {
       return false;
     }
     std::string why;
-    if (!frontend_->Init(*scene_, settings_, &why)) {
+    if (!frontend_->OpenWindow(*scene_, settings_, &why)) {
       frontend_.reset();
       if (error) *error = why;
       return false;
@@ -205,12 +218,29 @@ bool Engine::Init(std::string* error) {
   AudioSettings audio;
   audio.device = !settings_.headless;
   audio.capturePath = settings_.audioCapture;
+  audio.mix = settings_.audioMix;
   if (!audio_->Open(audio, error)) return false;
 
-  if (!scene_->LoadNow(0)) {
+  // In a window, the scene loads on a helper thread while the graphics are
+  // made (the driver's context, the shaders): neither touches the other's
+  // state, and the main thread takes the scene back before the first frame.
+  std::future<bool> loaded =
+      std::async(frontend_ ? kHelperThreads : std::launch::deferred, [this] { return scene_->LoadNow(0); });
+  std::string why;
+  const bool graphics = !frontend_ || frontend_->OpenGraphics(*scene_, settings_, &why);
+  const bool scene = loaded.get();
+  if (!graphics) {
+    frontend_.reset();
+    if (error) *error = why;
+    return false;
+  }
+  if (!scene) {
     if (error) *error = "cannot load the game scene (see the log above)";
     return false;
   }
+  // The sound device opens on its own thread while the game starts; the
+  // video subsystem is up and stays until the audio has gone (~Engine).
+  audio_->StartDevice();
   return true;
 }
 
@@ -271,6 +301,11 @@ int Engine::Run() {
   RunFrameLoop([this] {
     if (quit_ || (settings_.frames != 0 && framesRun_ >= settings_.frames)) return false;
     Step(nextDt_);
+    if (quit_ || (settings_.frames != 0 && framesRun_ >= settings_.frames)) {
+      // The last frame is shown, but no time is spent waiting for the next.
+      if (frontend_) frontend_->Present();
+      return true;
+    }
     if (frontend_) nextDt_ = frontend_->WaitNextFrame(scene_->TargetFrameRate());
     if (settings_.fixedStep) nextDt_ = 1.0f / 60.0f;
     return true;

@@ -7,6 +7,12 @@
 // which the store committed a write). The game adds its component types to the
 // registry and its own options and report sections before Init.
 //
+// A window starts with as little waiting as it can: scene 0 loads on a
+// helper thread while the driver makes the graphics (the window and the
+// scene's screen size come first), the sound device opens on another while
+// the first frames run, and the last frame is shown without waiting for a
+// next one.
+//
 // Not here: anything the game decides (its own components live in the scene).
 #pragma once
 
@@ -69,6 +75,7 @@ struct EngineSettings {
   std::string inputScript;     // replay this input script
   std::string font;            // UI font file; empty: found through fontconfig
   std::string audioCapture;    // render the sound offline into this WAV file
+  bool audioMix = false;       // headless: mix the sound every frame though nothing records it (tests)
   int width = 0, height = 0;   // window size; 0: the app's
   bool fullscreen = false;
   // The widest shape (width / height) the game draws in; a wider window gets

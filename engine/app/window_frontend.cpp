@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/render/gl.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
@@ -25,6 +27,12 @@ namespace {
 
 constexpr float kMaxFrameTime = 1.0f / 3.0f;  // a stall (dragging the window) is not a leap in the game
 constexpr float kMinFrameTime = 1.0f / 1000.0f;
+
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kHelperThreads = std::launch::deferred;  // a page has one thread
+#else
+constexpr std::launch kHelperThreads = std::launch::async;
+#endif
 
 std::string NoWindowMessage(const std::string& what, const std::string& why, const std::string& program) {
   return what + " (" + why + "). Without a display, run with --headless, or under a virtual display: " +
@@ -60,6 +68,7 @@ WindowFrontend::WindowFrontend() = default;
 WindowFrontend::~WindowFrontend() { Shutdown(); }
 
 void WindowFrontend::Shutdown() {
+  font_ = {};  // waits for a font still being read
   // GL objects go while their context is still current.
   ui_.reset();
   renderer_.reset();
@@ -72,7 +81,7 @@ void WindowFrontend::Shutdown() {
   drawn_ = false;
 }
 
-bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::string* error) {
+bool WindowFrontend::OpenWindow(Scene& scene, const EngineSettings& settings, std::string* error) {
   auto fail = [this, error](const std::string& message) {
     if (error) *error = message;
     Shutdown();
@@ -80,6 +89,10 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   };
   const std::string program = settings.app.Name();
   if (window_) return fail("the window is already open");
+  // The font (fontconfig's look-up, FreeType's reading) needs no GL: it is
+  // read on a helper thread while the window and its context are made.
+  fontError_.clear();
+  font_ = std::async(kHelperThreads, [this, path = settings.font] { return Font::Open(path, &fontError_); });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(NoWindowMessage("cannot open a window", SdlError(), program));
   videoStarted_ = true;
   std::string driver;
@@ -111,6 +124,20 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   widestAspect_ = settings.widestAspect;
   windowAspect_ = static_cast<float>(width) / static_cast<float>(height);
   fullscreen_ = settings.fullscreen;
+  UpdateDrawableSize(scene);
+  return true;
+}
+
+bool WindowFrontend::OpenGraphics(Scene& scene, const EngineSettings& settings, std::string* error) {
+  auto fail = [this, error](const std::string& message) {
+    if (error) *error = message;
+    Shutdown();
+    return false;
+  };
+  if (!window_ || context_) return fail("OpenGraphics needs a window opened by OpenWindow, and no graphics yet");
+  (void)scene;  // not touched: it may be loading on another thread
+  const std::string program = settings.app.Name();
+  const bool es = WantsGlEs(settings.app);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     return fail(NoWindowMessage(es ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 context",
@@ -119,7 +146,7 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   SDL_GL_MakeCurrent(window_, context_);
   glDescription_ = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " on " +
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  LOG_INFO("graphics: %s (SDL video driver %s)", glDescription_.c_str(), driver.c_str());
+  LOG_INFO("graphics: %s (SDL video driver %s)", glDescription_.c_str(), SDL_GetCurrentVideoDriver());
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync_) LOG_INFO("no vsync (%s); pacing the frames by the clock", SDL_GetError());
 
@@ -127,9 +154,8 @@ bool WindowFrontend::Init(Scene& scene, const EngineSettings& settings, std::str
   std::string why;
   if (!renderer_->Init(&why)) return fail("cannot set up drawing: " + why);
   ui_ = std::make_unique<UiRenderer>();
-  if (!ui_->Init(settings.font, &why)) return fail(why);
-
-  UpdateDrawableSize(scene);
+  std::unique_ptr<Font> font = font_.get();
+  if (!ui_->Init(std::move(font), fontError_, &why)) return fail(why);
   firstFrame_ = true;
   return true;
 }

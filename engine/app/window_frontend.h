@@ -20,10 +20,14 @@
 // display unless SDL_VIDEODRIVER names them (SDL_VIDEODRIVER=offscreen draws
 // real GL with no X server at all, for tests and benchmarks).
 //
+// Init comes in two steps (frontend.h): OpenWindow, then OpenGraphics; the UI
+// font is read on a helper thread from the first to the second.
+//
 // Not here: drawing itself (Renderer, UiRenderer), input mapping (input/sdl_input.h).
 #pragma once
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -36,6 +40,7 @@
 
 namespace engine {
 
+class Font;
 class UiRenderer;
 
 class WindowFrontend final : public Frontend {
@@ -45,7 +50,8 @@ class WindowFrontend final : public Frontend {
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-  bool Init(Scene& scene, const EngineSettings& settings, std::string* error) override;
+  bool OpenWindow(Scene& scene, const EngineSettings& settings, std::string* error) override;
+  bool OpenGraphics(Scene& scene, const EngineSettings& settings, std::string* error) override;
   bool PumpEvents(Input& input, Scene& scene) override;
   // Draws the 3D frame and the UI into the back buffer (presented by WaitNextFrame).
   void Draw(Scene& scene) override;
@@ -53,8 +59,8 @@ class WindowFrontend final : public Frontend {
   bool Capture(const std::string& pngPath) override;
   float WaitNextFrame(int targetFrameRate) override;
 
-  // Shows the back buffer now, without pacing (benchmarks).
-  void Present();
+  // Shows the back buffer now, without pacing (the last frame, benchmarks).
+  void Present() override;
   // Waits until the GPU has finished the frame's work (benchmarks).
   void Finish();
   // Turns vsync on or off; false if the driver refuses.
@@ -87,6 +93,8 @@ class WindowFrontend final : public Frontend {
   bool videoStarted_ = false;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<UiRenderer> ui_;
+  std::future<std::unique_ptr<Font>> font_;  // being read from OpenWindow to OpenGraphics
+  std::string fontError_;
   SdlTouchState touch_;
   glm::ivec2 drawable_{0, 0};
   glm::ivec2 windowSize_{0, 0};

@@ -26,35 +26,76 @@ Audio::Audio(Resources& resources) : resources_(resources) {
 }
 
 Audio::~Audio() {
+  // A device still opening says how it ended, as it would have at a frame's end.
+  if (deviceStarted_) Settle(true);
   // The callback stops before the sounds it reads go.
   device_.Close();
   capture_.Close();
 }
 
 bool Audio::Open(const AudioSettings& settings, std::string* error) {
-  offline_ = true;
+  output_ = Output::Offline;
+  mixAlways_ = settings.mix;
   if (!settings.capturePath.empty()) {
     if (!capture_.Open(settings.capturePath, error)) return false;
     return true;
   }
   if (settings.device) {
-    std::string why;
-    if (device_.Open(mixer_, &why)) {
-      offline_ = false;
-      LOG_INFO("audio: %s, %d frames a block", device_.Driver().c_str(), device_.BlockFrames());
-    } else {
-      LOG_WARN("audio: no sound device (%s); playing on silently", why.c_str());
-    }
+    output_ = Output::Opening;
+    deviceStarted_ = false;
   }
   return true;
 }
 
+void Audio::StartDevice() {
+  if (output_ != Output::Opening || deviceStarted_) return;
+  deviceStarted_ = true;
+  device_.BeginOpen(mixer_);
+  Settle(false);  // a page's device is open at once
+}
+
+void Audio::Settle(bool wait) {
+  if (output_ != Output::Opening) return;
+  StartDevice();
+  std::string why;
+  switch (device_.Settle(wait, &why)) {
+    case AudioDevice::State::Opening: return;
+    case AudioDevice::State::Open:
+      output_ = Output::Device;
+      LOG_INFO("audio: %s, %d frames a block", device_.Driver().c_str(), device_.BlockFrames());
+      return;
+    default:
+      output_ = Output::Offline;
+      // What waited for the device would never be taken.
+      mixer_.Clear();
+      LOG_WARN("audio: no sound device (%s); playing on silently", why.c_str());
+      if (!Silent()) Wake();
+      return;
+  }
+}
+
+void Audio::Wake() {
+  // Anything left from an earlier listener is stale; what is kept plays on.
+  mixer_.Clear();
+  accounted_ = static_cast<int64_t>(std::llround(clock_ * kAudioRate));
+  if (!musicName_.empty()) mixer_.PlayMusic(Track(musicName_));
+  mixer_.SetMusicRate(musicRate_);
+  UpdateBuses();
+  mixer_.Settle();
+}
+
 void Audio::EndFrame(float dt) {
   clock_ += std::max(dt, 0.0f);
-  if (!offline_) return;
+  Settle(false);
+  if (Silent()) return;
+  if (!preloads_.empty()) {
+    Sound(preloads_.front());
+    preloads_.erase(preloads_.begin());
+  }
+  if (!Offline()) return;
   // The frame's share of samples, from the clock, so rounding never drifts.
   const int64_t target = static_cast<int64_t>(std::llround(clock_ * kAudioRate));
-  int64_t frames = target - rendered_;
+  int64_t frames = target - accounted_;
   while (frames > 0) {
     const int n = static_cast<int>(std::min<int64_t>(frames, AudioMixer::kMaxBlock));
     mixer_.Render(block_.data(), n);
@@ -64,6 +105,7 @@ void Audio::EndFrame(float dt) {
     }
     if (recording_) recorded_.insert(recorded_.end(), block_.begin(), block_.begin() + 2 * n);
     rendered_ += n;
+    accounted_ += n;
     frames -= n;
   }
 }
@@ -106,10 +148,17 @@ const MusicTrack* Audio::Track(std::string_view name) {
 
 bool Audio::Preload(std::string_view name) { return Sound(name) != nullptr; }
 
+void Audio::PreloadLater(std::string_view name) {
+  if (sounds_.find(name) != sounds_.end()) return;
+  if (std::find(preloads_.begin(), preloads_.end(), name) == preloads_.end()) preloads_.emplace_back(name);
+}
+
 uint32_t Audio::Play(std::string_view name, const PlayParams& params) {
   if (!effectsOn_) return 0;
   const SoundBuffer* sound = Sound(name);
   if (!sound) return 0;
+  // Nothing would hear it: no voice, but an id as if there were one.
+  if (Silent()) return sound->samples.empty() ? 0 : mixer_.SkipId();
   VoiceParams v;
   v.gain = params.gain;
   v.pan = params.pan;
@@ -119,7 +168,7 @@ uint32_t Audio::Play(std::string_view name, const PlayParams& params) {
     v.delayFrames = static_cast<int>(std::llround(std::max(0.0, (params.at - clock_) * kAudioRate)));
   }
   // Only sounds meant to start at once are timed: a later start is no latency.
-  const uint32_t id = mixer_.Play(sound, v, offline_ || v.delayFrames > 0 ? 0 : NowNs());
+  const uint32_t id = mixer_.Play(sound, v, Offline() || v.delayFrames > 0 ? 0 : NowNs());
   if (recording_ && id != 0) voiceNames_[id] = std::string(name);
   return id;
 }
@@ -129,7 +178,7 @@ bool Audio::PlayMusic(std::string_view name) {
   const MusicTrack* track = name.empty() ? nullptr : Track(name);
   if (!name.empty() && !track) return false;
   musicName_ = std::string(name);
-  mixer_.PlayMusic(track);
+  if (!Silent()) mixer_.PlayMusic(track);
   return true;
 }
 
@@ -138,7 +187,7 @@ void Audio::SetMusicRate(float rate) {
   // not pulling (a suspended page) does not fill the queue with repeats.
   if (rate == musicRate_) return;
   musicRate_ = rate;
-  mixer_.SetMusicRate(rate);
+  if (!Silent()) mixer_.SetMusicRate(rate);
 }
 
 void Audio::SetEffectsOn(bool on) {
@@ -158,12 +207,15 @@ void Audio::SetDucked(bool ducked) {
 }
 
 void Audio::UpdateBuses() {
+  if (Silent()) return;
   const float duck = ducked_ ? kDuckGain : 1.0f;
   mixer_.SetBusGains(effectsOn_ ? duck : 0.0f, musicOn_ ? duck : 0.0f);
 }
 
 void Audio::StartRecording() {
+  const bool woken = Silent();
   recording_ = true;
+  if (woken) Wake();
   recorded_.clear();
   voiceNames_.clear();
   onsetsRead_ = mixer_.OnsetsLogged();

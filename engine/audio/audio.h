@@ -7,12 +7,19 @@
 // once, with the file, field and fault, and then plays nothing.
 //
 // The output is one of:
-//   - a device (window mode): SDL2 audio, pulled by its callback. If no
+//   - a device (window mode): SDL2 audio, pulled by its callback. It opens
+//     on a helper thread (audio_device.h) while the game starts; requests
+//     wait in the mixer's queue meanwhile and sound once it is open. If no
 //     device opens, one log line says so and everything goes on silently.
-//   - offline (headless, or with a capture file): at the end of every frame
-//     exactly the frame's share of the mix (its time at 48 kHz, in blocks of
-//     at most 1024 frames) is rendered on the frame's thread, appended to the
-//     capture WAV and to the in-memory recording if one is on, else dropped.
+//   - offline (headless, with a capture file, or with no device): at the
+//     end of every frame exactly the frame's share of the mix (its time at
+//     48 kHz, in blocks of at most 1024 frames) is rendered on the frame's
+//     thread, appended to the capture WAV and to the in-memory recording if
+//     one is on — but only while something hears it: a capture file, a
+//     recording, or AudioSettings::mix. Otherwise nothing is mixed: sounds
+//     asked for are dropped (their ids still unique), the music, its rate and
+//     the switches are kept, and a recording that starts hears the music from
+//     the beginning of its track and the sounds played from then on.
 // The game clock of the service is the sum of the frames' times. A sound
 // asked for during a frame starts at the first sample of that frame's block,
 // or later when given a start time on that clock.
@@ -41,6 +48,8 @@ class Resources;
 struct AudioSettings {
   bool device = false;        // open a sound device (window mode)
   std::string capturePath;    // render offline into this WAV (no device then)
+  bool mix = false;           // offline: mix every frame even when nothing records it
+                              // (tests that read the mixer's figures or record part way)
 };
 
 // How to play one sound.
@@ -60,19 +69,39 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
   // Chooses the output. False (with `error`) only when the capture file
-  // cannot be written; a missing device is logged and is not an error.
+  // cannot be written; a missing device is logged (once the opening has
+  // failed) and is not an error. A device's requests queue from here on.
   bool Open(const AudioSettings& settings, std::string* error);
-  // Ends a frame of `dt` seconds: advances the clock; offline, renders it.
+  // Starts opening the device Open asked for (natively on a helper thread).
+  // SDL's video subsystem, if the program uses it, must be up by then and
+  // stay until the service is gone. Without this call the first EndFrame
+  // (or SettleDevice) starts it.
+  void StartDevice();
+  // Ends a frame of `dt` seconds: advances the clock; offline, renders it
+  // when something hears it; takes note of a device that has opened or
+  // failed; renders one sound queued by PreloadLater.
   void EndFrame(float dt);
+  // Waits until a device being opened is open or has failed (tests).
+  void SettleDevice() { Settle(true); }
 
   // Starts a sound; returns its voice id (0: nothing plays: unknown sound,
   // broken file, or effects switched off).
   uint32_t Play(std::string_view name, const PlayParams& params = {});
-  void SetVoiceGain(uint32_t voice, float gain) { mixer_.SetVoiceGain(voice, gain); }
-  void SetVoicePitch(uint32_t voice, float pitch) { mixer_.SetVoicePitch(voice, pitch); }
-  void Stop(uint32_t voice) { mixer_.Stop(voice); }
+  void SetVoiceGain(uint32_t voice, float gain) {
+    if (!Silent()) mixer_.SetVoiceGain(voice, gain);
+  }
+  void SetVoicePitch(uint32_t voice, float pitch) {
+    if (!Silent()) mixer_.SetVoicePitch(voice, pitch);
+  }
+  void Stop(uint32_t voice) {
+    if (!Silent()) mixer_.Stop(voice);
+  }
   // Loads and renders a sound now, so its first play costs nothing. False if it is broken.
   bool Preload(std::string_view name);
+  // The same at the end of a later frame, one sound a frame, while a device
+  // or a listener could hear it: a start that preloads many sounds does
+  // not wait for all of them, and a silent one renders none it never plays.
+  void PreloadLater(std::string_view name);
   // Crossfades to a track ("" fades the music out). False if it is broken.
   bool PlayMusic(std::string_view name);
   const std::string& MusicName() const { return musicName_; }
@@ -90,14 +119,18 @@ class Audio {
   // The game clock (seconds, the frames ended so far).
   double Now() const { return clock_; }
   bool HasDevice() const { return device_.IsOpen(); }
-  bool Offline() const { return offline_; }
+  // No device (none asked for, or it failed): the mix is rendered here, if at all.
+  bool Offline() const { return output_ == Output::Offline; }
+  // Offline and nothing hears it: nothing is mixed.
+  bool Silent() const { return Offline() && !capture_.IsOpen() && !mixAlways_ && !recording_; }
   AudioMixer& Mixer() { return mixer_; }
 
-  // Offline: keeps every rendered frame in memory from now on (tests).
+  // Offline: keeps every rendered frame in memory from now on (tests); the
+  // mix runs from here if nothing else heard it.
   void StartRecording();
   // Interleaved stereo recorded since StartRecording; recording stops.
   std::vector<float> TakeRecording();
-  // Frames rendered offline so far.
+  // Frames rendered offline so far (the mixer's stream: silent frames are not in it).
   int64_t RenderedFrames() const { return rendered_; }
   // While recording: each sound's first sample, by name and stream frame,
   // since StartRecording (or the last TakeOnsets).
@@ -113,14 +146,23 @@ class Audio {
   const SoundBuffer* Sound(std::string_view name);
   const MusicTrack* Track(std::string_view name);
   void UpdateBuses();
+  void Settle(bool wait);
+  // Offline, when something starts to hear: the kept state to the mixer.
+  void Wake();
+
+  enum class Output { Offline, Opening, Device };
 
   Resources& resources_;
   AudioMixer mixer_;
   AudioDevice device_;
   WavWriter capture_;
-  bool offline_ = true;
+  Output output_ = Output::Offline;
+  bool deviceStarted_ = false;  // StartDevice has run
+  bool mixAlways_ = false;
   double clock_ = 0.0;
+  int64_t accounted_ = 0;  // offline: frames of the clock rendered or passed in silence
   int64_t rendered_ = 0;
+  std::vector<std::string> preloads_;  // PreloadLater's queue, oldest first
   std::vector<float> block_;
   bool recording_ = false;
   std::vector<float> recorded_;
@@ -130,7 +172,7 @@ class Audio {
   std::map<std::string, std::unique_ptr<SoundBuffer>, std::less<>> sounds_;
   std::map<std::string, std::unique_ptr<MusicTrack>, std::less<>> tracks_;
   std::string musicName_;
-  float musicRate_ = 1.0f;  // last sent to the mixer
+  float musicRate_ = 1.0f;  // the last rate asked for
   bool effectsOn_ = true, musicOn_ = true, ducked_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <mutex>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -195,23 +197,58 @@ int WantedBlockFrames() {
 #endif
 }
 
-}  // namespace
-
-AudioDevice::~AudioDevice() { Close(); }
-
-bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
-  Close();
-#ifdef __EMSCRIPTEN__
-  if (const int page = WebAudioPrepare(kAudioRate); page != 1) {
-    if (error) *error = page == 0 ? "this browser has no Web Audio" : "the browser refused an audio context";
-    return false;
+// SDL's audio subsystem for the driver SDL_AUDIODRIVER names (or SDL's
+// choice), started once and kept (see audio_device.h). Under the lock below.
+bool StartSubsystem(std::string* error) {
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+    const char* wanted = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    const char* current = SDL_GetCurrentAudioDriver();
+    if (wanted == nullptr || *wanted == '\0' || (current != nullptr && SDL_strcasecmp(wanted, current) == 0)) {
+      return true;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  subsystem_ = true;
+  return true;
+}
+
+// One opening at a time in the process: the subsystem is the process's.
+std::mutex& OpeningLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+AudioDevice::~AudioDevice() { Close(); }
+
+void AudioDevice::BeginOpen(AudioMixer& mixer) {
+  Close();
+  state_.store(State::Opening, std::memory_order_release);
+#ifdef __EMSCRIPTEN__
+  // A page has one thread; SDL's Web Audio device opens at once anyway.
+  OpenNow(mixer);
+#else
+  opener_ = std::thread([this, &mixer] { OpenNow(mixer); });
+#endif
+}
+
+void AudioDevice::OpenNow(AudioMixer& mixer) {
+#ifdef __EMSCRIPTEN__
+  if (const int page = WebAudioPrepare(kAudioRate); page != 1) {
+    error_ = page == 0 ? "this browser has no Web Audio" : "the browser refused an audio context";
+    state_.store(State::Failed, std::memory_order_release);
+    return;
+  }
+#endif
+  std::lock_guard<std::mutex> hold(OpeningLock());
+  if (!StartSubsystem(&error_)) {
+    state_.store(State::Failed, std::memory_order_release);
+    return;
+  }
   SDL_AudioSpec want{};
   want.freq = kAudioRate;
   want.format = AUDIO_F32SYS;
@@ -222,9 +259,9 @@ bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    if (error) *error = SDL_GetError();
-    Close();
-    return false;
+    error_ = SDL_GetError();
+    state_.store(State::Failed, std::memory_order_release);
+    return;
   }
   device_ = id;
   blockFrames_ = have.samples;
@@ -234,18 +271,26 @@ bool AudioDevice::Open(AudioMixer& mixer, std::string* error) {
 #ifdef __EMSCRIPTEN__
   WebAudioWatch(blockFrames_);
 #endif
-  return true;
+  state_.store(State::Open, std::memory_order_release);
+}
+
+AudioDevice::State AudioDevice::Settle(bool wait, std::string* error) {
+  State state = state_.load(std::memory_order_acquire);
+  if (state == State::Opening && !wait) return state;
+  if (opener_.joinable()) opener_.join();
+  state = state_.load(std::memory_order_acquire);
+  if (state == State::Failed && error) *error = error_;
+  return state;
 }
 
 void AudioDevice::Close() {
+  if (opener_.joinable()) opener_.join();
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);  // waits for a running callback to return
     device_ = 0;
   }
-  if (subsystem_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
-  }
+  error_.clear();
+  state_.store(State::Closed, std::memory_order_release);
 }
 
 }  // namespace engine

@@ -36,8 +36,7 @@ uint32_t AudioMixer::Play(const SoundBuffer* sound, const VoiceParams& params, i
   if (!sound || sound->samples.empty()) return 0;
   Command c;
   c.op = Op::Play;
-  c.id = nextId_++;
-  if (nextId_ == 0) nextId_ = 1;
+  c.id = SkipId();
   c.sound = sound;
   c.params = params;
   c.eventNs = eventNs;
@@ -46,6 +45,12 @@ uint32_t AudioMixer::Play(const SoundBuffer* sound, const VoiceParams& params, i
     return 0;
   }
   return c.id;
+}
+
+uint32_t AudioMixer::SkipId() {
+  const uint32_t id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  return id;
 }
 
 void AudioMixer::SetVoiceGain(uint32_t id, float gain) {
@@ -167,6 +172,25 @@ void AudioMixer::Render(float* out, int frames) {
     RenderBlock(out, n);
     out += 2 * n;
     frames -= n;
+  }
+}
+
+void AudioMixer::Clear() {
+  Command c;
+  while (queue_.Pop(c)) {}
+  for (Voice& v : voices_) v.id = 0;
+  for (MusicPlayer& p : music_) p.Start(nullptr);
+  for (Smoother& s : musicFade_) s.Jump(0.0f);
+  activeVoices_.store(0, std::memory_order_relaxed);
+}
+
+void AudioMixer::Settle() {
+  Command c;
+  while (queue_.Pop(c)) Apply(c);
+  for (Smoother* s : {&rate_, &drone_, &fxGain_, &musicGain_}) s->Jump(s->TargetValue());
+  for (int k = 0; k < 2; ++k) musicFade_[k].Jump(k == current_ ? 1.0f : 0.0f);
+  for (MusicPlayer& p : music_) {
+    if (&p != &music_[current_]) p.Start(nullptr);
   }
 }
 

@@ -54,6 +54,9 @@ class AudioMixer {
   // Starts `sound`; returns the voice's id (0: the queue was full). `eventNs`
   // (steady clock, 0: none) times the onset for the latency figures.
   uint32_t Play(const SoundBuffer* sound, const VoiceParams& params, int64_t eventNs = 0);
+  // A fresh voice id with nothing started (a sound asked for while nothing
+  // renders), so ids stay unique across the silence.
+  uint32_t SkipId();
   // Changes a playing voice; a gone voice ignores it. Changes glide over one block.
   void SetVoiceGain(uint32_t id, float gain);
   void SetVoicePitch(uint32_t id, float pitch);
@@ -68,6 +71,14 @@ class AudioMixer {
   // --- Consumer side (the audio callback, or offline) -------------------
   // Renders `frames` of interleaved stereo into `out` (overwrites).
   void Render(float* out, int frames);
+  // Drops the requests waiting in the queue, every voice and the music, as
+  // if nothing had been asked for. Only while nothing renders (no device
+  // pulls, or offline between renders): it works on the consumer's side.
+  void Clear();
+  // Takes the waiting requests now, with the buses, the music's rate and its
+  // fade at their targets at once instead of gliding there: what renders next
+  // is the state as asked for (a listener joining). Only while nothing renders.
+  void Settle();
 
   // --- Figures (any thread) -----------------------------------------------
   // Largest absolute sample ever written.

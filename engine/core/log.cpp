@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -11,6 +12,9 @@ FILE* g_file = nullptr;
 bool g_fileFailed = false;
 LogSink g_sink = nullptr;
 void* g_sinkUser = nullptr;
+// Lines come from helper threads too (a scene loading beside the graphics):
+// one at a time, whole.
+std::mutex g_lock;
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -62,6 +66,7 @@ void Log(LogLevel level, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
+  const std::lock_guard<std::mutex> hold(g_lock);
   if (g_sink) g_sink(level, buffer, g_sinkUser);
   if (level < g_level) return;
   std::fprintf(stderr, "[%s] %s\n", LevelName(level), buffer);

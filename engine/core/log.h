@@ -18,7 +18,9 @@ void SetLogLevel(LogLevel level);
 bool SetLogFile(const std::string& path);
 // True once a write to the log file failed (full disk): the file was closed.
 bool LogFileFailed();
-// Writes one line: "[level] message". Thread-compatible, not thread-safe.
+// Writes one line: "[level] message". Lines from several threads come out
+// whole, one at a time (the setters above and below are for the main thread
+// while nothing else logs).
 void Log(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A test hook: every line written is also handed to this function (null stops it).

@@ -2,10 +2,11 @@
 //
 // A solid collider blocks simulated rigid bodies; a trigger blocks nothing
 // and reports: when a pair of colliders of which at least one is a trigger
-// starts or stops overlapping, every component of both objects gets
-// OnTriggerEnter / OnTriggerExit with the other collider (its tag is
-// other.GetObject().Tag()). Reports arrive during the physics step at the
-// start of a frame (physics_world.h tells the order).
+// starts or stops overlapping, and a component of one of the two objects
+// hears the other's tag (Component::HearsTriggersFrom), every component of
+// both objects gets OnTriggerEnter / OnTriggerExit with the other collider
+// (its tag is other.GetObject().Tag()). Reports arrive during the physics
+// step at the start of a frame (physics_world.h tells the order).
 //
 // A collider follows its object's world transform, scale included: objects
 // that code moves drive their colliders each step; objects never moved cost

@@ -8,10 +8,17 @@
 // wishes with that and changes only what differs. A change of motion mode,
 // trigger flag, enabled state or shape takes the Bullet object out of the
 // world and puts it back (its collision filter depends on them).
+//
+// Bullet simulates and pushes: it holds the solids and the bodies. Trigger
+// reports are worked out here (physics_triggers.cpp), not by Bullet's
+// broadphase: a trigger without a body never enters Bullet's world, and
+// pairs no component hears are never looked at.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +51,23 @@ enum FilterGroup : int {
   kGroupFixed = 2,    // static or kinematic solid
   kGroupTrigger = 4,  // any trigger
   kGroupAll = kGroupBody | kGroupFixed | kGroupTrigger,
+};
+
+// An entry's chain as last read, for parking (physics_park.cpp): each link
+// (never dereferenced, only compared), its ChangeStamp and its world pose.
+struct ParkAnchors {
+  static constexpr size_t kDepth = 6;
+  struct Link {
+    const Object* object = nullptr;
+    uint64_t stamp = 0;
+    glm::vec3 place{0.0f};
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    float most = 1.0f;  // the most its chain can stretch a length
+  };
+  std::array<Link, kDepth> links;
+  float reach = 0.0f;         // how far the shape reaches from its object's origin, in its units
+  uint32_t shapeVersion = 0;  // of the collider when read
 };
 
 struct PhysicsEntry {
@@ -100,23 +124,29 @@ struct PhysicsEntry {
   glm::vec3 parentPosition{0.0f};
   glm::quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 parentScale{1.0f};
-};
 
-// Which overlap test a trigger pair gets (physics_overlap.cpp).
-enum class OverlapTest : uint8_t { BoxBox, SphereBox, BoxSphere };
+  bool inBullet = false;  // in Bullet's world: a solid, or a body's shape
 
-// Makes Bullet's usual algorithm for a pair of solids, and a plain overlap
-// test for a pair with a trigger (physics_overlap.cpp).
-class TriggerAwareCreateFunc final : public btCollisionAlgorithmCreateFunc {
- public:
-  TriggerAwareCreateFunc(btCollisionAlgorithmCreateFunc* solid, OverlapTest test) : solid_(solid), test_(test) {}
-  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                 const btCollisionObjectWrapper* w0,
-                                                 const btCollisionObjectWrapper* w1) override;
+  // Trigger checks (physics_triggers.cpp).
+  bool sensed = false;                  // takes part: in the world with its collider on
+  bool dirty = false;                   // in Impl::dirty: its pairs are looked at in the next check
+  int64_t checkedStep = -1;             // the last step its pairs were looked at
+  int tagId = -1;                       // its object's tag, as Impl::tagIds numbers them
+  uint64_t treeStamp = 0;               // the object's TreeStamp when its hearing was read
+  bool hearsAll = false;                // a component of its object hears every tag
+  std::vector<int> heardTags;           // else the tags they hear, sorted
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};   // world bounds of the shape at the last check
+  std::vector<PhysicsEntry*> partners;  // the entries it touches, either side of the pair
+  uint64_t boundsStep = 0;              // lo and hi were worked out in this step (0: before)
 
- private:
-  btCollisionAlgorithmCreateFunc* solid_;
-  OverlapTest test_;
+  // Parked (physics_park.cpp): a trigger moved by code that nobody near can
+  // hear is not brought up to date; its pose above is stale until it is.
+  bool parked = false;
+  uint64_t parkStamp = 0;          // the object's ChangeStamp when last looked at
+  uint64_t reachStamp = 0;         // ... when the reach below was worked out
+  btVector3 reachCentre{0, 0, 0};  // the shape lies within reachRadius of reachCentre
+  btScalar reachRadius = 0;
+  std::unique_ptr<ParkAnchors> anchors;  // its chain as last read, for the reach
 };
 
 // A touching pair, lower creation order first.
@@ -185,20 +215,34 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   void WakeTouching(const btCollisionObject& object);
   btTransform ShapeTransform(const PhysicsEntry& e, const glm::vec3& position, const glm::quat& rotation) const;
 
-  // Contacts (physics_world.cpp).
-  void FindTouching(std::vector<TouchPair>& out);
-  void Scrub(const PhysicsEntry* e);
+  // Parking (physics_park.cpp).
+  bool Parkable(const PhysicsEntry& e) const;
+  // Decides for each deferred entry: parked, or brought up to date now.
+  void Park();
+  // Works out where the shape can be from the part of its chain that moved; false if it cannot tell.
+  bool Reach(PhysicsEntry& e);
+  void Anchor(PhysicsEntry& e);
+  bool FarFromHearers(PhysicsEntry& e);
+  void Bound(PhysicsEntry& e);
+
+  // Trigger checks (physics_triggers.cpp).
+  void Dirty(PhysicsEntry& e);
+  // Reads the object's tag and who on it hears which tags; true if either changed.
+  bool ReadHearing(PhysicsEntry& e);
+  void ListSensed();
+  // This step's exits and enters of the pairs of the dirty entries.
+  void CheckTriggers();
+  void Link(const TouchPair& p);    // p starts touching: into touching and the partners
+  void Unlink(const TouchPair& p);  // p stops touching
+  void Scrub(PhysicsEntry* e);
+  // Whether the shapes of two sensed entries overlap (physics_overlap.cpp).
+  bool ShapesOverlap(const PhysicsEntry& a, const PhysicsEntry& b);
 
   btDefaultCollisionConfiguration config{PoolSizes()};
   // Bullet leaves sphere-box pairs to its general convex test (GJK with EPA
   // when they overlap); the dedicated one is exact and several times cheaper.
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
   btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
-  // Box-box and sphere-box pairs with a trigger only ask whether they overlap.
-  TriggerAwareCreateFunc boxBoxAware{config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE),
-                                     OverlapTest::BoxBox};
-  TriggerAwareCreateFunc sphereBoxAware{&sphereBox, OverlapTest::SphereBox};
-  TriggerAwareCreateFunc boxSphereAware{&boxSphere, OverlapTest::BoxSphere};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -217,10 +261,24 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // in creation order
   int64_t nextOrder = 0;
+  PhysicsWorld::Settings settings;
+  PhysicsWorld::ReportWatcher watcher;
+  int64_t steps = 0;  // steps taken
+
+  // Trigger checks: the entries to look at, and the sensed ones by what they
+  // are and hear, made again when one joins, leaves or changes its tag or hearing.
+  std::vector<PhysicsEntry*> dirty;
+  std::vector<PhysicsEntry*> deferred;     // Sync: the entries Park decides about
+  std::vector<const Object*> anchorChain;  // Anchor's
+  std::unordered_map<std::string, int> tagIds;
+  bool sensedChanged = true;
+  std::vector<PhysicsEntry*> sensedEntries;         // in creation order
+  std::vector<std::vector<PhysicsEntry*>> tagged;   // by tag id
+  std::vector<std::vector<PhysicsEntry*>> hearers;  // by tag id: objects hearing it by name
+  std::vector<PhysicsEntry*> hearAll;               // objects hearing every tag
   std::vector<TouchPair> touching;  // after the last step's reports, sorted
-  std::vector<TouchPair> found;     // this step's, as FindTouching gathers them
-  std::vector<TouchPair> spare;     // storage for the next step's sorted list
-  std::vector<uint32_t> firsts;     // FindTouching's count of pairs per lower collider
+  std::vector<TouchPair> was;       // CheckTriggers: the dirty entries' pairs before
+  std::vector<TouchPair> now;       // and after
   std::vector<TouchPair> exits;     // being delivered
   std::vector<TouchPair> enters;    // being delivered
 };

@@ -1,22 +1,25 @@
-// Narrow phase for pairs with a trigger: whether the two shapes overlap, and
-// nothing more. Bullet's own tests build up to four contact points per box
-// pair, merge them with the last step's and keep the ones that still hold;
-// a trigger pair needs none of that (nothing is pushed), only the answer.
-// Each step the pair's manifold is left with one point at a distance of zero
-// or less while the shapes overlap, and with none once they do not. The
-// tests are Bullet's (the same separating axes for two boxes, the same
-// rounded box for a sphere), so a pair starts touching at the same step as
-// before, but for shapes that only just meet, where rounding decides: two
-// still colliders in that case are handed to Bullet's own test, so what a
-// trigger covers stays exactly as it was. Unlike before, a pair stops
-// touching at the first step the shapes are apart: Bullet kept a point that
-// had slid less than its breaking threshold (0.02) a step or more longer.
+// Narrow phase for trigger pairs: whether the two shapes overlap, and
+// nothing more, for boxes, spheres and capsules (a segment grown by its
+// radius) in any pairing. Bullet's own tests build up to four contact points
+// per pair, merge them with the last step's and keep the ones that still
+// hold; a trigger pair needs none of that (nothing is pushed), only the
+// answer, afresh at each step. The tests are Bullet's geometry (the same
+// separating axes for two boxes, the same rounded box, shrunk by its margin
+// and grown back by a ball of it, for a sphere or a capsule), so a pair starts
+// touching at the step Bullet would have it, but for shapes that only just
+// meet, where rounding decides: two still colliders in that case are handed
+// to Bullet's own test, so what a trigger laid on a floor covers stays
+// exactly as Bullet has it. A pair stops touching at the first step the
+// shapes are apart: Bullet kept a point that had slid less than its breaking
+// threshold (0.02) a step or more longer, and for a capsule one whose
+// distance only grew more negative as it left along the contact normal.
 #include <cmath>
 #include <new>
+#include <utility>
 
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btSphereSphereCollisionAlgorithm.h>
 
 #include "engine/physics/physics_internal.h"
 
@@ -134,119 +137,240 @@ Verdict CompareSphereBox(const btVector3& centre, btScalar radius, const btTrans
   return v;
 }
 
-class OverlapAlgorithm final : public btActivatingCollisionAlgorithm {
- public:
-  OverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
-                   const btCollisionObjectWrapper* w1, OverlapTest test)
-      : btActivatingCollisionAlgorithm(ci, w0, w1), test_(test) {
-    const btCollisionObject* o0 = w0->getCollisionObject();
-    const btCollisionObject* o1 = w1->getCollisionObject();
-    if (m_dispatcher->needsCollision(o0, o1)) manifold_ = m_dispatcher->getNewManifold(o0, o1);
-  }
-
-  ~OverlapAlgorithm() override {
-    if (manifold_) m_dispatcher->releaseManifold(manifold_);
-  }
-
-  void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
-                        const btDispatcherInfo& info, btManifoldResult* out) override {
-    if (!manifold_) return;
-    // Two still colliders meet once, when the later one is placed, and keep
-    // the answer (which floor blocks a trigger covers): a close call
-    // there goes exactly as Bullet's own test would have it.
-    const bool still = Still(w0) && Still(w1);
-    Verdict v = Compare(w0, w1, still);
-    if (v.close) v = AskBullet(w0, w1, info);
-    if (!v.overlap) {
-      if (manifold_->getNumContacts() > 0) manifold_->clearManifold();
-      return;
-    }
-    // Still overlapping: the point already there says so (nothing reads where it lies).
-    if (manifold_->getNumContacts() > 0) return;
-    out->setPersistentManifold(manifold_);
-    const btVector3 between = (w0->getWorldTransform().getOrigin() + w1->getWorldTransform().getOrigin()) * 0.5f;
-    out->addContactPoint(btVector3(0, 1, 0), between, v.distance);
-  }
-
-  btScalar calculateTimeOfImpact(btCollisionObject* o0, btCollisionObject* o1, const btDispatcherInfo& info,
-                                 btManifoldResult* out) override {
-    (void)o0, (void)o1, (void)info, (void)out;
-    return 1;
-  }
-
-  void getAllContactManifolds(btManifoldArray& manifolds) override {
-    if (manifold_) manifolds.push_back(manifold_);
-  }
-
- private:
-  static bool Still(const btCollisionObjectWrapper* w) {
-    const auto* e = static_cast<const PhysicsEntry*>(w->getCollisionObject()->getUserPointer());
-    return e && e->mode == MotionMode::Static;
-  }
-
-  // `judge`: whether to work out if the call was close.
-  Verdict Compare(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, bool judge) const {
-    if (test_ == OverlapTest::BoxBox) {
-      const auto* b0 = static_cast<const btBoxShape*>(w0->getCollisionShape());
-      const auto* b1 = static_cast<const btBoxShape*>(w1->getCollisionShape());
-      const btTransform& t0 = w0->getWorldTransform();
-      const btTransform& t1 = w1->getWorldTransform();
-      const btVector3 h0 = b0->getHalfExtentsWithMargin();
-      const btVector3 h1 = b1->getHalfExtentsWithMargin();
-      return judge ? CompareBoxes<true>(t0, h0, t1, h1) : CompareBoxes<false>(t0, h0, t1, h1);
-    }
-    const bool sphereFirst = test_ == OverlapTest::SphereBox;
-    const btCollisionObjectWrapper* sw = sphereFirst ? w0 : w1;
-    const btCollisionObjectWrapper* bw = sphereFirst ? w1 : w0;
-    const auto* sphere = static_cast<const btSphereShape*>(sw->getCollisionShape());
-    const auto* box = static_cast<const btBoxShape*>(bw->getCollisionShape());
-    return CompareSphereBox(sw->getWorldTransform().getOrigin(), sphere->getRadius(), bw->getWorldTransform(), *box,
-                            judge);
-  }
-
-  // Bullet's own test of a pair meeting for the first time, on a manifold of
-  // its own: touching if it leaves a point at a distance of zero or less.
-  Verdict AskBullet(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
-                    const btDispatcherInfo& info) const {
-    btPersistentManifold scratch(manifold_->getBody0(), manifold_->getBody1(), 0,
-                                 manifold_->getContactBreakingThreshold(), manifold_->getContactProcessingThreshold());
-    btManifoldResult result(w0, w1);
-    const btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
-    if (test_ == OverlapTest::BoxBox) {
-      btBoxBoxCollisionAlgorithm bullet(&scratch, ci, w0, w1);
-      bullet.processCollision(w0, w1, info, &result);
-    } else {
-      btSphereBoxCollisionAlgorithm bullet(&scratch, ci, w0, w1, test_ == OverlapTest::BoxSphere);
-      bullet.processCollision(w0, w1, info, &result);
-    }
-    // Given a manifold, Bullet's algorithms leave refreshing it to the owner.
-    result.setPersistentManifold(&scratch);
-    result.refreshContactPoints();
-    Verdict v;
-    for (int i = 0; i < scratch.getNumContacts() && !v.overlap; ++i) {
-      v.distance = scratch.getContactPoint(i).getDistance();
-      v.overlap = v.distance <= 0;
-    }
-    if (!v.overlap) v.distance = 0;
-    return v;
-  }
-
-  OverlapTest test_;
-  btPersistentManifold* manifold_ = nullptr;
+// A capsule's straight part in world space: the segment its radius grows.
+struct Segment {
+  btVector3 from;
+  btVector3 to;
+  btScalar radius = 0;
 };
+
+Segment SegmentOf(const btCapsuleShape& capsule, const btTransform& t) {
+  btVector3 half(0, 0, 0);
+  half[capsule.getUpAxis()] = capsule.getHalfHeight();
+  return Segment{t * -half, t * half, capsule.getRadius()};
+}
+
+// The squared distance from a point to the box [-half, half].
+btScalar PointBoxDistance2(const btVector3& p, const btVector3& half) {
+  btScalar sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar out = btMax(std::fabs(p[i]) - half[i], btScalar(0));
+    sum += out * out;
+  }
+  return sum;
+}
+
+// The least squared distance from the segment from + t (to - from), t in
+// [0, 1], to the box [-half, half], all in the box's frame. Along the segment
+// the squared distance is a quadratic between the points where it crosses a
+// face plane; the least value is at one of those points, an end, or the
+// lowest point of one of the pieces.
+btScalar SegmentBoxDistance2(const btVector3& from, const btVector3& to, const btVector3& half) {
+  const btVector3 d = to - from;
+  btScalar cuts[8];
+  int n = 0;
+  cuts[n++] = 0;
+  cuts[n++] = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) continue;
+    for (const btScalar plane : {-half[i], half[i]}) {
+      const btScalar t = (plane - from[i]) / d[i];
+      if (t > 0 && t < 1) cuts[n++] = t;
+    }
+  }
+  for (int i = 1; i < n; ++i) {  // a handful: sorted in place
+    for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+  }
+  btScalar best = SIMD_INFINITY;
+  for (int k = 0; k < n; ++k) {
+    best = btMin(best, PointBoxDistance2(from + d * cuts[k], half));
+    if (k + 1 == n || cuts[k + 1] <= cuts[k]) continue;
+    // Within the piece each axis lies below, inside or above the box throughout.
+    const btVector3 mid = from + d * ((cuts[k] + cuts[k + 1]) * btScalar(0.5));
+    btScalar a = 0, b = 0;  // the piece's squared distance is c + 2 b t + a t^2
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(mid[i]) <= half[i]) continue;
+      const btScalar offset = from[i] - (mid[i] > 0 ? half[i] : -half[i]);
+      a += d[i] * d[i];
+      b += offset * d[i];
+    }
+    if (a <= 0) continue;
+    const btScalar t = -b / a;
+    if (t > cuts[k] && t < cuts[k + 1]) best = btMin(best, PointBoxDistance2(from + d * t, half));
+  }
+  return best;
+}
+
+// A capsule against a box, like a sphere against a box (the box shrunk by its
+// margin and grown back by a ball of it), the sphere swept along the segment.
+Verdict CompareCapsuleBox(const Segment& s, const btTransform& box, const btBoxShape& shape, bool judge) {
+  Verdict v;
+  const btVector3& half = shape.getHalfExtentsWithoutMargin();
+  const btScalar gap2 = SegmentBoxDistance2(box.invXform(s.from), box.invXform(s.to), half);
+  const btScalar reach = s.radius + shape.getMargin();
+  const btScalar distance = btSqrt(gap2) - reach;
+  v.close = judge && std::fabs(distance) <= Hair((s.from + s.to) * btScalar(0.5), box.getOrigin());
+  v.overlap = distance <= 0;
+  v.distance = btMin(distance, btScalar(0));
+  return v;
+}
+
+// A capsule against a sphere: the distance from the centre to the segment.
+Verdict CompareCapsuleSphere(const Segment& s, const btVector3& centre, btScalar radius, bool judge) {
+  Verdict v;
+  const btVector3 d = s.to - s.from;
+  const btScalar length2 = d.length2();
+  btScalar t = length2 > 0 ? (centre - s.from).dot(d) / length2 : 0;
+  t = btMax(btScalar(0), btMin(btScalar(1), t));
+  const btScalar distance = (centre - (s.from + d * t)).length() - s.radius - radius;
+  v.close = judge && std::fabs(distance) <= Hair(centre, s.from);
+  v.overlap = distance <= 0;
+  v.distance = btMin(distance, btScalar(0));
+  return v;
+}
+
+// Two spheres: the distance between the centres.
+Verdict CompareSpheres(const btVector3& a, btScalar ra, const btVector3& b, btScalar rb, bool judge) {
+  Verdict v;
+  const btScalar distance = (a - b).length() - ra - rb;
+  v.close = judge && std::fabs(distance) <= Hair(a, b);
+  v.overlap = distance <= 0;
+  v.distance = btMin(distance, btScalar(0));
+  return v;
+}
+
+// The least squared distance between two segments (each may be a point).
+btScalar SegmentsDistance2(const Segment& a, const Segment& b) {
+  const btVector3 d1 = a.to - a.from, d2 = b.to - b.from, r = a.from - b.from;
+  const btScalar aa = d1.length2(), ee = d2.length2(), f = d2.dot(r);
+  btScalar s = 0, t = 0;
+  if (aa <= SIMD_EPSILON && ee <= SIMD_EPSILON) return r.length2();
+  auto clamp01 = [](btScalar x) { return btMax(btScalar(0), btMin(btScalar(1), x)); };
+  if (aa <= SIMD_EPSILON) {
+    t = clamp01(f / ee);
+  } else {
+    const btScalar c = d1.dot(r);
+    if (ee <= SIMD_EPSILON) {
+      s = clamp01(-c / aa);
+    } else {
+      const btScalar bb = d1.dot(d2);
+      const btScalar denom = aa * ee - bb * bb;
+      s = denom > 0 ? clamp01((bb * f - c * ee) / denom) : 0;
+      t = (bb * s + f) / ee;
+      if (t < 0) {
+        t = 0;
+        s = clamp01(-c / aa);
+      } else if (t > 1) {
+        t = 1;
+        s = clamp01((bb - c) / aa);
+      }
+    }
+  }
+  return ((a.from + d1 * s) - (b.from + d2 * t)).length2();
+}
+
+Verdict CompareCapsules(const Segment& a, const Segment& b, bool judge) {
+  Verdict v;
+  const btScalar distance = btSqrt(SegmentsDistance2(a, b)) - a.radius - b.radius;
+  v.close = judge && std::fabs(distance) <= Hair(a.from, b.from);
+  v.overlap = distance <= 0;
+  v.distance = btMin(distance, btScalar(0));
+  return v;
+}
+
+// The quick test of a pair; `judge`: whether to work out if the call was close.
+Verdict Compare(const btCollisionObjectWrapper& w0, const btCollisionObjectWrapper& w1, bool judge) {
+  const int t0 = w0.getCollisionShape()->getShapeType();
+  const int t1 = w1.getCollisionShape()->getShapeType();
+  if (t0 == BOX_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) {
+    const auto* b0 = static_cast<const btBoxShape*>(w0.getCollisionShape());
+    const auto* b1 = static_cast<const btBoxShape*>(w1.getCollisionShape());
+    const btVector3 h0 = b0->getHalfExtentsWithMargin();
+    const btVector3 h1 = b1->getHalfExtentsWithMargin();
+    return judge ? CompareBoxes<true>(w0.getWorldTransform(), h0, w1.getWorldTransform(), h1)
+                 : CompareBoxes<false>(w0.getWorldTransform(), h0, w1.getWorldTransform(), h1);
+  }
+  // The other pairings are symmetric: the box, if any, second; else the sphere.
+  if (t0 == BOX_SHAPE_PROXYTYPE || (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == CAPSULE_SHAPE_PROXYTYPE)) {
+    return Compare(w1, w0, judge);
+  }
+  const btCollisionShape* s0 = w0.getCollisionShape();
+  const btCollisionShape* s1 = w1.getCollisionShape();
+  const btTransform& x0 = w0.getWorldTransform();
+  const btTransform& x1 = w1.getWorldTransform();
+  if (t0 == SPHERE_SHAPE_PROXYTYPE) {
+    const btScalar r0 = static_cast<const btSphereShape*>(s0)->getRadius();
+    if (t1 == BOX_SHAPE_PROXYTYPE) {
+      return CompareSphereBox(x0.getOrigin(), r0, x1, *static_cast<const btBoxShape*>(s1), judge);
+    }
+    return CompareSpheres(x0.getOrigin(), r0, x1.getOrigin(), static_cast<const btSphereShape*>(s1)->getRadius(),
+                          judge);
+  }
+  const Segment segment = SegmentOf(*static_cast<const btCapsuleShape*>(s0), x0);
+  if (t1 == BOX_SHAPE_PROXYTYPE) return CompareCapsuleBox(segment, x1, *static_cast<const btBoxShape*>(s1), judge);
+  if (t1 == SPHERE_SHAPE_PROXYTYPE) {
+    return CompareCapsuleSphere(segment, x1.getOrigin(), static_cast<const btSphereShape*>(s1)->getRadius(), judge);
+  }
+  return CompareCapsules(segment, SegmentOf(*static_cast<const btCapsuleShape*>(s1), x1), judge);
+}
+
+// Bullet's own test of a pair meeting for the first time, on a manifold of
+// its own: touching if it leaves a point at a distance of zero or less.
+bool AskBullet(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config, const btDispatcherInfo& info,
+               const btCollisionObjectWrapper& w0, const btCollisionObjectWrapper& w1) {
+  const btCollisionObject* o0 = w0.getCollisionObject();
+  const btCollisionObject* o1 = w1.getCollisionObject();
+  btPersistentManifold scratch(o0, o1, 0,
+                               btMin(o0->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                                     o1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold)),
+                               btMin(o0->getContactProcessingThreshold(), o1->getContactProcessingThreshold()));
+  btManifoldResult result(&w0, &w1);
+  btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+  const int t0 = w0.getCollisionShape()->getShapeType();
+  const int t1 = w1.getCollisionShape()->getShapeType();
+  const auto isBox = [](int t) { return t == BOX_SHAPE_PROXYTYPE; };
+  const auto isSphere = [](int t) { return t == SPHERE_SHAPE_PROXYTYPE; };
+  if (isBox(t0) && isBox(t1)) {
+    btBoxBoxCollisionAlgorithm bullet(&scratch, ci, &w0, &w1);
+    bullet.processCollision(&w0, &w1, info, &result);
+  } else if ((isSphere(t0) && isBox(t1)) || (isBox(t0) && isSphere(t1))) {
+    btSphereBoxCollisionAlgorithm bullet(&scratch, ci, &w0, &w1, isBox(t0));
+    bullet.processCollision(&w0, &w1, info, &result);
+  } else if (isSphere(t0) && isSphere(t1)) {
+    btSphereSphereCollisionAlgorithm bullet(&scratch, ci, &w0, &w1);
+    bullet.processCollision(&w0, &w1, info, &result);
+  } else {
+    // Bullet's general convex test, which works on the manifold it is given.
+    ci.m_manifold = &scratch;
+    btCollisionAlgorithm* bullet =
+        config.getCollisionAlgorithmCreateFunc(t0, t1)->CreateCollisionAlgorithm(ci, &w0, &w1);
+    bullet->processCollision(&w0, &w1, info, &result);
+    bullet->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(bullet);
+  }
+  // Given a manifold, Bullet's algorithms leave refreshing it to the owner.
+  result.setPersistentManifold(&scratch);
+  result.refreshContactPoints();
+  for (int i = 0; i < scratch.getNumContacts(); ++i) {
+    if (scratch.getContactPoint(i).getDistance() <= 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-btCollisionAlgorithm* TriggerAwareCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                                      const btCollisionObjectWrapper* w0,
-                                                                      const btCollisionObjectWrapper* w1) {
-  // The trigger flag is part of a body's filter: changing it re-adds the
-  // body, so a pair keeps the kind of test it was made with.
-  const bool sensor =
-      !w0->getCollisionObject()->hasContactResponse() || !w1->getCollisionObject()->hasContactResponse();
-  if (!sensor) return solid_->CreateCollisionAlgorithm(ci, w0, w1);
-  void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(OverlapAlgorithm));
-  return new (memory) OverlapAlgorithm(ci, w0, w1, test_);
+bool PhysicsWorld::Impl::ShapesOverlap(const PhysicsEntry& a, const PhysicsEntry& b) {
+  const btCollisionObject& oa = *a.object;
+  const btCollisionObject& ob = *b.object;
+  const btCollisionObjectWrapper wa(nullptr, oa.getCollisionShape(), &oa, oa.getWorldTransform(), -1, -1);
+  const btCollisionObjectWrapper wb(nullptr, ob.getCollisionShape(), &ob, ob.getWorldTransform(), -1, -1);
+  // Two still colliders meet once, when the later one is placed, and keep
+  // the answer (which floor blocks a trigger covers): a close call there
+  // goes exactly as Bullet's own test would have it.
+  const bool still = a.mode == MotionMode::Static && b.mode == MotionMode::Static;
+  const Verdict v = Compare(wa, wb, still);
+  if (v.close) return AskBullet(dispatcher, config, world.getDispatchInfo(), wa, wb);
+  return v.overlap;
 }
 
 }  // namespace engine

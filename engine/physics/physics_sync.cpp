@@ -141,6 +141,7 @@ void PhysicsWorld::Impl::Sync() {
     SyncOne(fromQueue ? *queued[q++] : *live[i++]);
   }
   queued.clear();
+  if (!deferred.empty()) Park();
   if (livelyChanged) ListLively();
 }
 
@@ -149,8 +150,16 @@ void PhysicsWorld::Impl::SyncOne(PhysicsEntry& e) {
   const Collider& c = *e.collider;
   const uint64_t stamp = e.owner->ChangeStamp();
   const bool bodyless = !e.body && (e.mode == MotionMode::Static || e.mode == MotionMode::Moving);
-  if (stamp == e.poseStamp && bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger &&
-      c.version_ == e.shapeVersion) {
+  const bool same = bodyless && e.inWorld && c.Enabled() && c.IsTrigger() == e.trigger && c.version_ == e.shapeVersion;
+  if (same && stamp != e.poseStamp && Parkable(e)) {
+    // Only its pose changed, and maybe nobody who could hear it is near:
+    // decided once everything else stands where it does this step.
+    e.parkStamp = stamp;
+    deferred.push_back(&e);
+    return;
+  }
+  e.parked = false;
+  if (stamp == e.poseStamp && same) {
     // Neither the object nor the collider changed since the last step: nothing
     // to apply, as SyncEntry would find.
     if (e.mode == MotionMode::Moving && ++e.unmovedSteps == kSleepAfterUnmovedSteps) {
@@ -225,7 +234,7 @@ void PhysicsWorld::Impl::ListLively() {
   world.lively.clear();
   livelyEntries.clear();
   for (const auto& e : entries) {
-    if (!e->inWorld || (e->mode == MotionMode::Static && !e->settling)) continue;
+    if (!e->inBullet || (e->mode == MotionMode::Static && !e->settling)) continue;
     world.lively.push_back(e->object.get());
     livelyEntries.push_back(e.get());
   }
@@ -243,6 +252,8 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const PhysicsEntry& e, const glm:
 void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e, uint64_t stamp) {
   Collider& c = *e.collider;
   const Object& object = *e.owner;
+  // A new tag or a component that hears changes which of its pairs are formed.
+  if (ReadHearing(e)) Dirty(e);
   RigidBody* rb = e.body;
   const bool enabled = c.Enabled();
   MotionMode mode = rb ? (rb->Simulated() ? MotionMode::Dynamic : MotionMode::Kinematic)
@@ -287,6 +298,7 @@ void PhysicsWorld::Impl::SyncEntry(PhysicsEntry& e, uint64_t stamp) {
       if (e.unmovedSteps >= kSleepAfterUnmovedSteps) o.forceActivationState(DISABLE_DEACTIVATION);
     }
     e.unmovedSteps = 0;
+    Dirty(e);
   } else if (mode != MotionMode::Dynamic && mode != MotionMode::Static && ++e.unmovedSteps == kSleepAfterUnmovedSteps) {
     // Placed once, or paused: a kinematic object that stays put sleeps like a
     // still one until code moves it again.
@@ -357,10 +369,16 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
     mask = trigger ? kGroupAll : (kGroupBody | kGroupTrigger);
   }
   o.setCollisionFlags(flags);
-  if (!collides) group = mask = 0;  // a body flying on with its collider off
+  // A body flying on with its collider off meets nothing; nor does a
+  // trigger in Bullet: CheckTriggers works out what it touches.
+  if (!collides || trigger) group = mask = 0;
   o.updateInertiaTensor();
-  world.addRigidBody(&o, group, mask);
-  livelyChanged = true;
+  // A trigger without a body has nothing to do in Bullet.
+  e.inBullet = !trigger || e.body;
+  if (e.inBullet) {
+    world.addRigidBody(&o, group, mask);
+    livelyChanged = true;
+  }
 
   if (mode == MotionMode::Dynamic) {
     o.forceActivationState(ACTIVE_TAG);
@@ -368,10 +386,10 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
   } else if (mode == MotionMode::Static) {
     // Bullet never tests two sleeping objects against each other, so a still
     // collider stays awake for its first step to meet the still ones it
-    // overlaps (a trigger laid on floor blocks). After that only objects
-    // that move can change its contacts, and those are awake.
+    // overlaps. After that only objects that move can change its contacts,
+    // and those are awake. A trigger meets its neighbours in CheckTriggers.
     o.forceActivationState(ACTIVE_TAG);
-    e.settling = true;
+    e.settling = e.inBullet;
   } else {
     // Kinematic objects must not fall asleep on their own and stop
     // following their objects.
@@ -383,6 +401,11 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
   e.mode = mode;
   e.trigger = trigger;
   e.collides = collides;
+  if (e.sensed != collides) {
+    e.sensed = collides;
+    sensedChanged = true;
+  }
+  Dirty(e);
   if (e.body) ApplyBodySettings(e);
 }
 
@@ -460,6 +483,7 @@ void PhysicsWorld::Impl::WriteBack() {
     if (!e.body || !e.inWorld) continue;
     const btRigidBody& o = *e.object;
     if (e.mode == MotionMode::Dynamic && o.isActive()) {
+      Dirty(e);  // moved: its pairs are looked at in the next step
       Object& object = e.collider->GetObject();
       const btTransform& t = o.getWorldTransform();
       const glm::quat rotation = glm::normalize(ToGlm(t.getRotation()));
@@ -475,10 +499,18 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::TakeOut(PhysicsEntry& e) {
-  WakeTouching(*e.object);
-  world.removeRigidBody(e.object.get());
+  if (e.inBullet) {
+    WakeTouching(*e.object);
+    world.removeRigidBody(e.object.get());
+    e.inBullet = false;
+    livelyChanged = true;
+  }
   e.inWorld = false;
-  livelyChanged = true;
+  if (e.sensed) {
+    e.sensed = false;
+    sensedChanged = true;
+  }
+  Dirty(e);  // its pairs end
 }
 
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject& object) {

@@ -12,15 +12,6 @@ namespace engine {
 
 namespace {
 
-struct PairLessFn {
-  bool operator()(const TouchPair& x, const TouchPair& y) const {
-    return x.first != y.first ? x.first < y.first : x.second < y.second;
-  }
-};
-constexpr PairLessFn PairLess;
-
-bool SamePair(const TouchPair& x, const TouchPair& y) { return x.a == y.a && x.b == y.b; }
-
 // The first Collider on an object, in component order: a body's shape.
 Collider* FirstCollider(const Object& object) {
   for (const auto& c : object.Components()) {
@@ -65,9 +56,8 @@ void Tell(Object& object, Collider& other, bool enter) {
 
 PhysicsWorld::Impl::Impl() {
   boxSphere.m_swapped = true;
-  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBoxAware);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphereAware);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBoxAware);
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   dispatcher.setNearCallback(&NearCallback);
   world.setGravity(ToBt(gravity));
   // Only awake objects get their bounds refreshed; sleeping static blocks cost nothing.
@@ -76,55 +66,11 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
   for (const auto& e : entries) {
-    if (e->inWorld) world.removeRigidBody(e->object.get());
+    if (e->inBullet) world.removeRigidBody(e->object.get());
     for (Object* o = &e->collider->GetObject(); o; o = o->Parent()) o->SetTouchWatcher(nullptr);
     e->collider->world_ = nullptr;
     e->collider->entry_ = nullptr;
     if (e->body) e->body->entry_ = nullptr;
-  }
-}
-
-void PhysicsWorld::Impl::FindTouching(std::vector<TouchPair>& out) {
-  found.clear();
-  const int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    // The manifold's own points first: most pairs are apart, and their
-    // bodies need not be looked at.
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    bool touching = false;
-    for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0.0f;
-    if (!touching) continue;
-    auto* a = static_cast<PhysicsEntry*>(m->getBody0()->getUserPointer());
-    auto* b = static_cast<PhysicsEntry*>(m->getBody1()->getUserPointer());
-    if (!a->trigger && !b->trigger) continue;
-    if (a->owner == b->owner) continue;
-    if (a->order > b->order) std::swap(a, b);
-    found.push_back(TouchPair{a->order, b->order, a, b});
-  }
-  // Sorted by counting the pairs of each lower collider (entries are in
-  // creation order), then by the other within each short run: a full sort of
-  // the few hundred pairs a floor holds cost more than the rest of this.
-  firsts.assign(entries.size() + 1, 0);
-  for (const TouchPair& p : found) ++firsts[p.a->slot + 1];
-  for (size_t i = 1; i < firsts.size(); ++i) firsts[i] += firsts[i - 1];
-  out.resize(found.size());
-  for (const TouchPair& p : found) out[firsts[p.a->slot]++] = p;
-  for (size_t i = 1; i < out.size(); ++i) {
-    const TouchPair p = out[i];
-    size_t j = i;
-    for (; j > 0 && PairLess(p, out[j - 1]); --j) out[j] = out[j - 1];
-    out[j] = p;
-  }
-  out.erase(std::unique(out.begin(), out.end(), SamePair), out.end());
-}
-
-void PhysicsWorld::Impl::Scrub(const PhysicsEntry* e) {
-  auto involves = [e](const TouchPair& p) { return p.a == e || p.b == e; };
-  touching.erase(std::remove_if(touching.begin(), touching.end(), involves), touching.end());
-  for (std::vector<TouchPair>* list : {&exits, &enters}) {
-    for (TouchPair& p : *list) {
-      if (involves(p)) p = TouchPair{};
-    }
   }
 }
 
@@ -157,7 +103,8 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     if (!e->inWorld) continue;
     ++s.inWorld;
     if (e->mode == MotionMode::Dynamic) ++s.simulated;
-    if (e->object->isActive()) ++s.awake;
+    if (e->inBullet ? e->object->isActive() : e->checkedStep == impl_->steps) ++s.awake;
+    if (e->parked) ++s.parked;
   }
   s.touchingPairs = static_cast<int>(impl_->touching.size());
   return s;
@@ -166,24 +113,26 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
 void PhysicsWorld::Step(float dt) {
   (void)dt;  // always one fixed step
   Impl& w = *impl_;
+  ++w.steps;
   w.Sync();
+  // From where everything stands before the bodies move, as Bullet's contacts would be.
+  w.CheckTriggers();
   w.world.stepSimulation(kFixedStep, 0, kFixedStep);
   w.WriteBack();
-
-  std::vector<TouchPair> now = std::move(w.spare);  // the list of two steps ago, reused
-  w.FindTouching(now);
-  w.exits.clear();
-  w.enters.clear();
-  std::set_difference(w.touching.begin(), w.touching.end(), now.begin(), now.end(), std::back_inserter(w.exits),
-                      PairLess);
-  std::set_difference(now.begin(), now.end(), w.touching.begin(), w.touching.end(), std::back_inserter(w.enters),
-                      PairLess);
-  w.spare = std::move(w.touching);
-  w.touching = std::move(now);
   Deliver(false);
   Deliver(true);
   w.exits.clear();
   w.enters.clear();
+}
+
+const PhysicsWorld::Settings& PhysicsWorld::GetSettings() const { return impl_->settings; }
+
+void PhysicsWorld::SetReportWatcher(ReportWatcher watcher) { impl_->watcher = std::move(watcher); }
+
+void PhysicsWorld::SetSettings(const Settings& settings) {
+  impl_->settings = settings;
+  // Every pair is looked at again under the new settings.
+  for (const auto& e : impl_->entries) impl_->Dirty(*e);
 }
 
 void PhysicsWorld::Deliver(bool enter) {
@@ -194,15 +143,17 @@ void PhysicsWorld::Deliver(bool enter) {
     const TouchPair p = list[i];
     if (!p.a || !p.b) continue;
     if (!Reportable(p)) {
-      // Dropped without a report; touching again later is a fresh enter.
+      // Dropped without a report; touching again later is a fresh enter,
+      // so the pair is looked at again at the next step.
       if (enter) {
-        auto it = std::lower_bound(w.touching.begin(), w.touching.end(), p, PairLess);
-        if (it != w.touching.end() && SamePair(*it, p)) w.touching.erase(it);
+        w.Unlink(p);
+        w.Dirty(*p.a);
       }
       continue;
     }
     Collider& a = *p.a->collider;
     Collider& b = *p.b->collider;
+    if (w.watcher) w.watcher(a, b, enter);
     Tell(a.GetObject(), b, enter);
     Tell(b.GetObject(), a, enter);
   }
@@ -240,7 +191,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   collider.entry_ = nullptr;
   if (!e) return;
   if (e->inWorld) impl_->TakeOut(*e);
-  impl_->Scrub(e);
+  impl_->Scrub(e);  // no exits for its pairs
   impl_->Unwatch(*e);
   if (e->queued) {
     auto& queued = impl_->queued;

@@ -18,28 +18,31 @@
 //      hid or made solid is dropped, so state changed in one report is seen
 //      by the next. A pair that stops involving a trigger (made solid) ends
 //      without an exit, like one whose collider is disabled or removed.
-// Two colliders touch when the narrow phase finds a contact at a distance of
-// zero or less between them, at least one is a trigger, and they sit on
-// different objects. Contacts are found before the bodies move in step 3, so
-// a report reflects where the objects stood when the frame began. A pair of
-// boxes, or of a box and a sphere, with a trigger is tested for overlap
-// alone, afresh at each step: it touches exactly while the shapes overlap or
-// meet. Other trigger pairs (a capsule) use Bullet's contact points, which
-// stand until they slide 0.02 apart, so their exit can come a step or two
-// after the shapes part.
+// Two colliders touch when their shapes overlap or meet, at least one is a
+// trigger, they sit on different objects, and a component of one of the two
+// objects hears the other's tag (Component::HearsTriggersFrom); pairs that
+// nobody hears are never formed (Settings::everyPair forms them all). Touching
+// is worked out before the bodies move in step 3, so a report reflects where
+// the objects stood when the frame began, and afresh for every pair whose
+// colliders changed: a pair stops touching at the first step the shapes are
+// apart. Bullet simulates the bodies and solids; triggers are not its business.
 //
 // Cost: colliders never moved (a level's floor) and kinematic ones that have not
 // moved for half a second sleep: Bullet tests a pair only while one of the
-// two is awake, and a pair's last contact stands while both sleep. A step
-// does not look at a still, unchanged collider at all: its object and the
-// object's parents tell physics when code changes them (Object::
-// SetTouchWatcher), the collider when a setting changes, and only then is it
-// looked at again, at the next step; Bullet's own walks over its objects
-// skip it too.
+// two is awake. A step does not look at a still, unchanged collider at all:
+// its object and the object's parents tell physics when code changes them
+// (Object::SetTouchWatcher), the collider when a setting changes, and only
+// then is it looked at again, at the next step; Bullet's own walks over its
+// objects skip it too. A trigger without a body never enters Bullet; the
+// trigger pairs of a collider are looked at only in the steps it changed, and
+// only with the colliders it could be heard with. A trigger moved by code
+// that is far from everyone who could hear it is parked: its pose is not
+// even worked out while a bound on where it can be stays clear of them.
 //
 // Not here: raycasts, sub-steps, interpolation, layers, threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -67,6 +70,22 @@ class PhysicsWorld final : public SceneSystem {
   void Step(float dt) override;
   int StepOrder() const override { return kStepOrder; }
 
+  // Zero values are the usual.
+  struct Settings {
+    // Look at every pair with a trigger, heard or not, and report them all:
+    // for tests that hold the usual checks (heard pairs only, near the
+    // entries that moved) against them.
+    bool everyPair = false;
+  };
+  const Settings& GetSettings() const;
+  // Takes effect at the next step, where every pair is looked at again.
+  void SetSettings(const Settings& settings);
+
+  // Told of every report just before it is delivered (for tests comparing
+  // runs); empty: none.
+  using ReportWatcher = std::function<void(const Collider& first, const Collider& second, bool enter)>;
+  void SetReportWatcher(ReportWatcher watcher);
+
   // Gravity in metres per second squared; default (0, -9.81, 0).
   glm::vec3 Gravity() const;
   void SetGravity(const glm::vec3& gravity);
@@ -78,6 +97,7 @@ class PhysicsWorld final : public SceneSystem {
     int simulated = 0;       // bodies moved by physics
     int awake = 0;           // tested against their neighbours each step
     int touchingPairs = 0;   // trigger pairs touching
+    int parked = 0;          // triggers not brought up to date: nobody near hears them
   };
   Stats GetStats() const;
 

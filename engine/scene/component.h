@@ -18,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/coroutine.h"
 #include "engine/scene/handle.h"
@@ -45,6 +47,15 @@ class Component {
   // Trigger volume reports from the physics step; `other` is the other collider.
   virtual void OnTriggerEnter(Collider& other) { (void)other; }
   virtual void OnTriggerExit(Collider& other) { (void)other; }
+  // Whether this component acts on trigger reports about colliders tagged
+  // `tag`. Physics forms no trigger pair that no component of either object
+  // hears. A component whose type overrides a trigger hook hears every tag
+  // unless it narrows them (HearTriggersOnly); one that does not hears none.
+  bool HearsTriggersFrom(std::string_view tag) const;
+  // Whether it hears any tag at all.
+  bool HearsTriggers() const { return hearsTriggers_; }
+  // The tags it is narrowed to; empty: every tag (if it hears at all).
+  std::span<const std::string_view> HeardTags() const { return heardTags_; }
   // The application window gained (true) or lost (false) focus.
   virtual void OnApplicationFocus(bool focused) { (void)focused; }
   // Reads the component's fields from a template; errors go into `fields`.
@@ -80,6 +91,11 @@ class Component {
   virtual void EnabledChanged() {}
   // Call in the constructor of a component that has no per-frame work.
   void SetUpdates(bool updates) { updates_ = updates; }
+  // Call in the constructor of a component whose trigger hooks act only on
+  // colliders of these tags (and return at once for any other): reports
+  // about others are then never formed. `tags` must outlive the component
+  // (a static array).
+  void HearTriggersOnly(std::span<const std::string_view> tags) { heardTags_ = tags; }
 
  private:
   friend class Scene;
@@ -91,6 +107,10 @@ class Component {
   bool updates_ = true;
   bool started_ = false;
   bool awake_ = false;
+  // Set when the component is made from its type (Object::AddComponent, the
+  // registry); one made otherwise is taken to hear.
+  bool hearsTriggers_ = true;
+  std::span<const std::string_view> heardTags_;
   int64_t order_ = 0;         // creation sequence number, for stable ordering
   int64_t createdFrame_ = 0;  // the frame during which it was added
   int executionOrder_ = 0;
@@ -98,5 +118,11 @@ class Component {
   // parent), so the scene re-checks its waiting components only after one.
   static inline uint64_t activationClock_ = 0;
 };
+
+// Whether a component type overrides a trigger hook (its own or a base's
+// below Component): taking the hook's address names the class that declares it.
+template <class T>
+inline constexpr bool kHearsTriggers = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+                                       !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
 
 }  // namespace engine

@@ -29,6 +29,8 @@ void Object::SetTag(std::string tag) {
   if (tag == tag_) return;
   tag_ = std::move(tag);
   scene_->NoteStructureChange(this);
+  // Physics hears by tags: its still colliders on this object look again.
+  Touch();
 }
 
 bool Object::PendingRemoval() const {
@@ -211,6 +213,8 @@ void Object::Attach(std::unique_ptr<Component> c, std::string typeName, bool awa
   components_.push_back(std::move(c));
   scene_->RegisterComponent(ref);
   scene_->NoteStructureChange(this);
+  // A component that hears trigger reports changes which pairs physics forms.
+  if (ref.hearsTriggers_) Touch();
   if (awakeNow) {
     ref.awake_ = true;
     ref.Awake();

@@ -50,7 +50,8 @@ class Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name);
   const std::string& Tag() const { return tag_; }
-  // A new tag moves the tree stamps, as a new name does.
+  // A new tag moves the tree stamps, as a new name does, and counts as a
+  // change of the object (Touch): physics hears by tags.
   void SetTag(std::string tag);
   Scene& GetScene() const { return *scene_; }
   ObjectHandle Handle() const { return handle_; }
@@ -153,6 +154,7 @@ class Object {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hearsTriggers_ = kHearsTriggers<T>;
     T& ref = *c;
     Attach(std::move(c), {}, /*awakeNow=*/true);
     return ref;

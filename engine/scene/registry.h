@@ -41,7 +41,11 @@ class ComponentRegistry {
   ComponentType& Register(std::string name) {
     ComponentType& type = types_[name];
     type.name = name;
-    type.create = [] { return std::make_unique<T>(); };
+    type.create = []() -> std::unique_ptr<Component> {
+      auto c = std::make_unique<T>();
+      c->hearsTriggers_ = kHearsTriggers<T>;
+      return c;
+    };
     byType_[std::type_index(typeid(T))] = name;
     return type;
   }

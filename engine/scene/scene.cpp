@@ -18,6 +18,15 @@ bool Scene::RunsBefore(const Component* a, const Component* b) {
 
 Scene& Component::GetScene() const { return object_->GetScene(); }
 
+bool Component::HearsTriggersFrom(std::string_view tag) const {
+  if (!hearsTriggers_) return false;
+  if (heardTags_.empty()) return true;
+  for (std::string_view t : heardTags_) {
+    if (t == tag) return true;
+  }
+  return false;
+}
+
 void Component::StartCoroutine(std::string_view name, Coroutine co) {
   GetScene().Sequences().Start(this, std::string(name), std::move(co));
 }

@@ -37,6 +37,7 @@ Harness::Harness(Options options) {
   settings.dataDir = dataDir_;
   settings.store = options.store;
   settings.services = options.services;
+  settings.audioMix = options.audioMix;
   engine_ = std::make_unique<Engine>(settings);
   engine_->AddInputFeeder([this](Engine& e) {
     for (auto& event : queued_) event(e.GetInput());

@@ -30,6 +30,7 @@ class Harness {
     AppSettings app;          // the program's name, screen size and save file
     StoreSettings store;      // the save file's settings
     ServiceSettings services;  // the device services' settings (network mode, advertisements)
+    bool audioMix = false;     // mix the sound every frame, heard or not (tests that record part way)
   };
   Harness();
   explicit Harness(Options options);

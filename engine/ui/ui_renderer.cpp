@@ -86,12 +86,18 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::Init(const std::string& fontPath, std::string* error) {
+  std::string why;
+  std::unique_ptr<Font> font = Font::Open(fontPath, &why);
+  return Init(std::move(font), why, error);
+}
+
+bool UiRenderer::Init(std::unique_ptr<Font> font, const std::string& fontError, std::string* error) {
   Impl& m = *impl_;
   m.ready = false;
   std::string why;
-  m.font = Font::Open(fontPath, &why);
+  m.font = std::move(font);
   if (!m.font) {
-    if (error) *error = why;  // the caller reports it
+    if (error) *error = fontError;  // the caller reports it
     return false;
   }
   if (!m.BuildProgram(UiProgram::All, &why)) {

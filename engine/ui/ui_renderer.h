@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class Font;
 class Scene;
 
 class UiRenderer {
@@ -36,6 +37,8 @@ class UiRenderer {
   // False with `error` naming the font and the --font setting when the font
   // cannot be found or read, or the driver's message when a shader fails.
   bool Init(const std::string& fontPath, std::string* error);
+  // The same with a font already open (null: fails with `fontError`).
+  bool Init(std::unique_ptr<Font> font, const std::string& fontError, std::string* error);
   // Builds this frame's quads for a screen of `screen` pixels ahead of Draw,
   // and tells whether an opaque full-screen rectangle (a fade) hides what
   // lies under it: then the 3D frame need not be drawn at all. Optional.

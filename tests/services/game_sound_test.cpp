@@ -382,8 +382,31 @@ TEST_F(QuietGame, NearPassChimeClimbsLevelByLevel) {
   EXPECT_NEAR(last / StrongestTone(left, chimes[0], chimes[0] + 4800, 800, 2600, 2), std::exp2(14.0 / 12.0), 0.03);
 }
 
+// Headless, nothing hears the game unless asked: no mix at all; a recording
+// started on the title hears its music.
+TEST(GameSound, UnheardNothingIsMixedAndARecordingHearsTheTitle) {
+  for (const bool mix : {false, true}) {
+    SCOPED_TRACE(mix ? "mixed" : "unheard");
+    GameFixture::Options o;
+    o.audioMix = mix;
+    GameFixture g(o);
+    ASSERT_TRUE(g.Ok());
+    g.Step(120);
+    engine::Audio& audio = g.Engine().GetAudio();
+    EXPECT_EQ(audio.MusicName(), "Title");
+    EXPECT_EQ(audio.RenderedFrames(), mix ? 120 * kBlock : 0);
+    audio.StartRecording();
+    g.Step(60);
+    const std::vector<float> left = Channel(audio.TakeRecording(), 0);
+    EXPECT_EQ(left.size(), 60u * kBlock);
+    EXPECT_GT(Rms(left, 0, left.size()), 0.01);
+  }
+}
+
 TEST(GameSound, MusicTempoFollowsTheTimeRate) {
-  GameFixture g;
+  GameFixture::Options o;
+  o.audioMix = true;  // the mixer's figures, with nothing recording
+  GameFixture g(o);
   ASSERT_TRUE(g.Ok());
   g.Step(30);
   engine::Audio& audio = g.Engine().GetAudio();
@@ -599,6 +622,7 @@ TEST(GameSound, LongAutoplayNeverClips) {
   for (const AutoplayMode mode : {AutoplayMode::Careful, AutoplayMode::Hold}) {
     GameFixture::Options o;
     o.autoplay = mode;
+    o.audioMix = true;  // the mixer's figures, with nothing recording
     GameFixture g(o);
     ASSERT_TRUE(g.Ok());
     g.Step(20000);

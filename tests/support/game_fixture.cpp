@@ -47,6 +47,7 @@ GameFixture::GameFixture(Options options) {
   h.seed = options.seed;
   h.dataDir = options.dataDir;
   h.store = options.store;
+  h.audioMix = options.audioMix;
   if (!options.overrides.empty() || !options.removals.empty()) {
     resourceCopy_ = engine::MakeTempFolder("stillstep-resources-");
     fs::copy(STILLSTEP_RESOURCE_DIR, resourceCopy_, fs::copy_options::recursive);

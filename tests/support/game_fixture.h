@@ -48,6 +48,7 @@ class GameFixture {
     // Resource files to remove from the copy.
     std::vector<std::string> removals;
     engine::StoreSettings store;  // the save file's settings
+    bool audioMix = false;        // mix the sound from the first frame (tests that record part way)
   };
 
   GameFixture();

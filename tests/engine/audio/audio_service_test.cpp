@@ -1,14 +1,18 @@
 // The audio service: offline frames in step with the game clock, the
 // capture file, onsets in the frame asked for, start times, broken content,
-// switches and ducking, and a device that will not open.
+// switches and ducking, a device that will not open and one still opening,
+// nothing mixed while nothing hears it and a listener that joins late,
+// preloads one a frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
-#include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -21,6 +25,28 @@ namespace {
 using namespace audio_test;
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// Sets an environment variable for a scope, then puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
 
 // A resources folder of our own with a few sounds and a track.
 class AudioServiceTest : public testing::Test {
@@ -63,7 +89,9 @@ class AudioServiceTest : public testing::Test {
 };
 
 TEST_F(AudioServiceTest, RendersExactlyTheFramesTimeInStep) {
-  ASSERT_TRUE(audio_->Open({}, nullptr));
+  engine::AudioSettings s;
+  s.mix = true;  // nothing records: mixed only because it is asked for
+  ASSERT_TRUE(audio_->Open(s, nullptr));
   EXPECT_TRUE(audio_->Offline());
   Frames(60);
   EXPECT_EQ(audio_->RenderedFrames(), 48000);
@@ -185,10 +213,17 @@ TEST_F(AudioServiceTest, NoDeviceIsOneLineAndSilentPlay) {
   engine::AudioSettings s;
   s.device = true;
   EXPECT_TRUE(audio_->Open(s, nullptr));
+  audio_->SettleDevice();
   EXPECT_FALSE(audio_->HasDevice());
-  EXPECT_EQ(audio_->Play("beep") != 0u, true);
+  EXPECT_TRUE(audio_->Silent());
+  EXPECT_NE(audio_->Play("beep"), 0u);
   Frames(10);
-  EXPECT_EQ(audio_->RenderedFrames(), 8000);  // voices still run, into nothing
+  EXPECT_EQ(audio_->RenderedFrames(), 0);  // nothing hears it: nothing is mixed
+  // A recording still hears what plays from then on.
+  audio_->StartRecording();
+  audio_->Play("beep");
+  Frames(3);
+  EXPECT_GT(Peak(audio_->TakeRecording()), 0.1);
   size_t lines = 0;
   for (const std::string& line : log_) lines += line.find("audio") != std::string::npos ? 1 : 0;
   EXPECT_EQ(lines, 1u);
@@ -197,6 +232,119 @@ TEST_F(AudioServiceTest, NoDeviceIsOneLineAndSilentPlay) {
   } else {
     unsetenv("SDL_AUDIODRIVER");
   }
+}
+
+// Heard or not, the service takes the same requests; unheard, it mixes
+// nothing, and a listener that joins hears what one there from the start
+// hears of what plays from then on, at the gains set before it came.
+TEST_F(AudioServiceTest, UnheardNothingIsMixedAndALateListenerHearsTheSame) {
+  engine::AudioSettings always;
+  always.mix = true;
+  engine::Audio unheard(*resources_);
+  ASSERT_TRUE(audio_->Open(always, nullptr));
+  ASSERT_TRUE(unheard.Open({}, nullptr));
+  EXPECT_FALSE(audio_->Silent());
+  EXPECT_TRUE(unheard.Silent());
+  for (engine::Audio* a : {audio_.get(), &unheard}) {
+    EXPECT_NE(a->Play("beep"), 0u);
+    a->SetDucked(true);
+    for (int i = 0; i < 60; ++i) a->EndFrame(kFrame);
+  }
+  EXPECT_EQ(audio_->RenderedFrames(), 48000);
+  EXPECT_EQ(unheard.RenderedFrames(), 0);
+  std::vector<float> heard[2];
+  int k = 0;
+  for (engine::Audio* a : {audio_.get(), &unheard}) {
+    a->StartRecording();
+    engine::PlayParams p;
+    p.pan = 0.5f;
+    EXPECT_NE(a->Play("beep", p), 0u);
+    for (int i = 0; i < 10; ++i) a->EndFrame(kFrame);
+    heard[k++] = a->TakeRecording();
+  }
+  ASSERT_EQ(heard[0].size(), 2u * 8000u);
+  EXPECT_GT(Peak(heard[0]), 0.1);
+  EXPECT_LT(Peak(heard[0]), 0.3);  // ducked
+  // The same to within the last glide of the gain heard from the start.
+  ASSERT_EQ(heard[1].size(), heard[0].size());
+  double worst = 0.0;
+  for (size_t i = 0; i < heard[0].size(); ++i) worst = std::max(worst, std::fabs(double(heard[1][i]) - heard[0][i]));
+  EXPECT_LT(worst, 1e-5);
+  // Recording over, it is unheard again.
+  EXPECT_TRUE(unheard.Silent());
+}
+
+// A track and its rate asked for while nothing hears them play for the
+// listener that comes, from the track's start, at that rate at once.
+TEST_F(AudioServiceTest, ALateListenerHearsTheMusicAskedForBefore) {
+  ASSERT_TRUE(audio_->Open({}, nullptr));
+  ASSERT_TRUE(audio_->PlayMusic("tune"));
+  audio_->SetMusicRate(0.5f);
+  Frames(30);
+  EXPECT_EQ(audio_->RenderedFrames(), 0);
+  audio_->StartRecording();
+  Frames(30);
+  const std::vector<float> left = Channel(audio_->TakeRecording(), 0);
+  EXPECT_GT(Rms(left, 0, left.size()), 0.1);
+  // 120 bpm, four steps a beat: 8 steps a second, half of it for half a second.
+  EXPECT_NEAR(audio_->Mixer().MusicSteps(), 2.0, 0.01);
+}
+
+// Preloads queued for later render one a frame, only while something could
+// hear them: a broken file shows in the log when its turn comes.
+TEST_F(AudioServiceTest, LaterPreloadsRenderOneAFrameWhenHeard) {
+  CaptureLog();
+  const struct {
+    bool heard;
+    int frames;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {true, 0, {}},
+      {true, 1, {"Sound/broken"}},
+      {true, 2, {"Sound/broken", "Sound/garbled"}},
+      {false, 10, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.heard ? "heard" : "unheard") << ", " << c.frames << " frames");
+    engine::Audio audio(*resources_);
+    engine::AudioSettings s;
+    s.mix = c.heard;
+    ASSERT_TRUE(audio.Open(s, nullptr));
+    log_.clear();
+    audio.PreloadLater("broken");
+    audio.PreloadLater("garbled");
+    audio.PreloadLater("broken");  // once is enough
+    for (int i = 0; i < c.frames; ++i) audio.EndFrame(kFrame);
+    std::vector<std::string> logged;
+    for (const std::string& line : log_) {
+      for (const char* name : {"Sound/broken", "Sound/garbled"}) {
+        if (line.find(name) != std::string::npos) logged.push_back(name);
+      }
+    }
+    EXPECT_EQ(logged, c.logged);
+  }
+}
+
+// The device opens on a helper thread; what is asked for meanwhile waits in
+// the mixer's queue and sounds once it is open.
+TEST_F(AudioServiceTest, SoundsAskedForWhileTheDeviceOpensPlayOnceItIs) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  engine::AudioSettings s;
+  s.device = true;
+  ASSERT_TRUE(audio_->Open(s, nullptr));
+  EXPECT_FALSE(audio_->Offline());
+  EXPECT_NE(audio_->Play("beep"), 0u);
+  ASSERT_TRUE(audio_->PlayMusic("tune"));
+  audio_->SettleDevice();
+  ASSERT_TRUE(audio_->HasDevice());
+  const engine::AudioMixer& m = audio_->Mixer();
+  // The dummy device pulls in real time.
+  for (int i = 0; i < 400 && (m.OnsetsLogged() == 0 || m.MusicSteps() <= 0.0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(m.OnsetsLogged(), 1u);
+  EXPECT_GT(m.MusicSteps(), 0.0);
+  EXPECT_EQ(m.Dropped(), 0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // component that writes down every trigger report it hears.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,6 +35,21 @@ class Recorder : public engine::Component {
     log_->push_back(line);
   }
   std::vector<std::string>* log_;
+};
+
+// A Recorder that hears only colliders of the given tags (a static list),
+// as the game's components do, and writes down only those.
+class TagRecorder : public Recorder {
+ public:
+  TagRecorder(std::vector<std::string>* log, std::span<const std::string_view> tags) : Recorder(log) {
+    HearTriggersOnly(tags);
+  }
+  void OnTriggerEnter(engine::Collider& other) override {
+    if (HearsTriggersFrom(other.GetObject().Tag())) Recorder::OnTriggerEnter(other);
+  }
+  void OnTriggerExit(engine::Collider& other) override {
+    if (HearsTriggersFrom(other.GetObject().Tag())) Recorder::OnTriggerExit(other);
+  }
 };
 
 enum class Shape { Box, Sphere, Capsule };
