@@ -41,10 +41,24 @@ bool Object::PendingRemoval() const {
 }
 
 bool Object::ActiveInHierarchy() const {
+  // Asked for every component at every frame (starts, updates, drawing): the
+  // walk up the parents is kept until something is shown, hidden or moved.
+  const uint64_t clock = Component::activationClock_;
+  if (activeClock_ == clock) return activeInHierarchy_;
+  bool active = true;
   for (const Object* o = this; o; o = o->parent_) {
-    if (!o->active_) return false;
+    if (o->activeClock_ == clock) {
+      active = o->activeInHierarchy_;
+      break;
+    }
+    if (!o->active_) {
+      active = false;
+      break;
+    }
   }
-  return true;
+  activeClock_ = clock;
+  activeInHierarchy_ = active;
+  return active;
 }
 
 glm::vec3 Object::LocalEulerAngles() const { return QuatToEuler(localRotation_); }

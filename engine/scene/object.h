@@ -68,11 +68,10 @@ class Object {
 
   // Shown/hidden. Hidden objects and their children do not update or draw.
   void SetActive(bool active) {
-    if (active != active_) {
-      Touch();
-      ++Component::activationClock_;
-    }
+    if (active == active_) return;
     active_ = active;
+    Touch();
+    ++Component::activationClock_;
   }
   bool ActiveSelf() const { return active_; }
   bool ActiveInHierarchy() const;
@@ -213,6 +212,10 @@ class Object {
   bool active_ = true;
   bool removed_ = false;
   bool keepOnLoad_ = false;
+  // ActiveInHierarchy as last worked out, valid while Component's activation
+  // clock (moved by every change of a shown flag or a parent) equals activeClock_.
+  mutable bool activeInHierarchy_ = true;
+  mutable uint64_t activeClock_ = ~uint64_t{0};
   ObjectHandle handle_;
   uint64_t treeStamp_ = 0;
   size_t nameSlot_ = 0;  // its place among the scene's objects of its name

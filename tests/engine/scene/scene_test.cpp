@@ -104,6 +104,63 @@ TEST(HierarchyTest, HiddenParentHidesChildren) {
   EXPECT_FALSE(b.ActiveInHierarchy());
 }
 
+TEST(HierarchyTest, ShownInHierarchyFollowsEveryChangeUpTheChain) {
+  // Root > Mid > Leaf, and a hidden Shelf beside them. The answers are read
+  // before each change, as every frame reads them, so one kept from before
+  // the change would show.
+  struct Chain {
+    Object *root, *mid, *leaf, *shelf;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Chain&)> change;
+    bool leafShown, midShown;
+  };
+  const Case cases[] = {
+      {"root hidden", [](Chain& c) { c.root->SetActive(false); }, false, false},
+      {"root hidden and shown again",
+       [](Chain& c) {
+         c.root->SetActive(false);
+         (void)c.leaf->ActiveInHierarchy();
+         c.root->SetActive(true);
+       },
+       true, true},
+      {"mid hidden", [](Chain& c) { c.mid->SetActive(false); }, false, false},
+      {"leaf hidden", [](Chain& c) { c.leaf->SetActive(false); }, false, true},
+      {"mid moved under the hidden shelf", [](Chain& c) { c.mid->SetParent(c.shelf, false); }, false, false},
+      {"leaf moved under the hidden shelf", [](Chain& c) { c.leaf->SetParent(c.shelf, false); }, false, true},
+      {"root moved under the hidden shelf", [](Chain& c) { c.root->SetParent(c.shelf, false); }, false, false},
+      {"shelf shown after the leaf moved there",
+       [](Chain& c) {
+         c.leaf->SetParent(c.shelf, false);
+         (void)c.leaf->ActiveInHierarchy();
+         c.shelf->SetActive(true);
+       },
+       true, true},
+      {"leaf taken out from under a hidden root",
+       [](Chain& c) {
+         c.root->SetActive(false);
+         (void)c.leaf->ActiveInHierarchy();
+         c.leaf->SetParent(nullptr, false);
+       },
+       true, false},
+  };
+  for (const Case& k : cases) {
+    Scene scene;
+    Chain c;
+    c.root = &scene.CreateObject("Root");
+    c.mid = &scene.CreateObject("Mid", c.root);
+    c.leaf = &scene.CreateObject("Leaf", c.mid);
+    c.shelf = &scene.CreateObject("Shelf");
+    c.shelf->SetActive(false);
+    ASSERT_TRUE(c.leaf->ActiveInHierarchy()) << k.what;
+    ASSERT_TRUE(c.mid->ActiveInHierarchy()) << k.what;
+    k.change(c);
+    EXPECT_EQ(c.leaf->ActiveInHierarchy(), k.leafShown) << k.what;
+    EXPECT_EQ(c.mid->ActiveInHierarchy(), k.midShown) << k.what;
+  }
+}
+
 // Records its lifecycle into a shared log.
 class Probe : public engine::Component {
  public:
