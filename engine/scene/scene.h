@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -130,7 +132,14 @@ class Scene {
   template <class T>
   T* GetSystem() const {
     for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      SceneSystem* system = s.get();
+      if constexpr (std::is_final_v<T>) {
+        // Nothing derives from a final type: its own type is the whole test,
+        // cheaper than a cast (every collider asks for physics as it wakes).
+        if (typeid(*system) == typeid(T)) return static_cast<T*>(system);
+      } else if (auto* t = dynamic_cast<T*>(system)) {
+        return t;
+      }
     }
     return nullptr;
   }
