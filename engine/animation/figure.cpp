@@ -226,12 +226,10 @@ void BuildFigure(Object& root, const FigureDescription& figure) {
 }
 
 void Figure::Load(Fields& fields) {
-  json j = json::object();
-  for (const char* key : {"rig", "parts", "extras", "vivid"}) {
-    if (const json* v = fields.Raw(key)) j[key] = *v;
-  }
+  // ParseFigure reads its own fields ("rig", "parts", "extras", "vivid") and
+  // nothing else: the component's object needs no copy.
   std::vector<std::string> errors;
-  if (!ParseFigure(j, description_, errors)) {
+  if (!ParseFigure(fields.Json(), description_, errors)) {
     static const char* const kPrefixes[] = {"part", "parts", "extra", "extras", nullptr};
     for (std::string& e : errors) {
       const std::string field = animation_internal::FieldOfError(e, kPrefixes, "parts");

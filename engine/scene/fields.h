@@ -47,6 +47,8 @@ class Fields {
   void GetRefs(std::string_view name, std::vector<ObjectHandle>& out);
   // The raw JSON of a field, or null; for components with nested data.
   const nlohmann::json* Raw(std::string_view name) const;
+  // The component's whole JSON object, for readers that pick their own fields.
+  const nlohmann::json& Json() const { return object_; }
   // The content the template comes from, for fields that name more of it; may be null.
   Resources* GetResources() const { return resources_; }
 
