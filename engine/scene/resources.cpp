@@ -151,13 +151,16 @@ class Builder {
     Fields fields(j, here);
     std::string name = object->Name(), tag = object->Tag();
     bool active = object->ActiveSelf();
-    glm::vec3 position = object->LocalPosition(), rotation = object->LocalEulerAngles();
+    glm::vec3 position = object->LocalPosition();
     glm::vec3 scale = object->LocalScale();
     fields.Get("name", name);
     fields.Get("tag", tag);
     fields.Get("active", active);
     fields.Get("position", position);
     if (fields.Has("rotation")) {
+      // Read back only when given (most templates turn nothing): a field of
+      // the wrong type keeps the angles as they are.
+      glm::vec3 rotation = object->LocalEulerAngles();
       fields.Get("rotation", rotation);
       object->SetLocalEulerAngles(rotation);
     }
@@ -242,22 +245,26 @@ class Builder {
   };
 
   void AddComponent(const json& c, std::string_view source, Object& object, const std::string& where, size_t index) {
-    const std::string at = where + ", component " + std::to_string(index + 1);
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+    std::string at = where + ", component " + std::to_string(index + 1);
+    const auto typeField = c.is_object() ? c.find("type") : c.end();
+    if (typeField == c.end() || !typeField->is_string()) {
       Fail(source, at, "expected { \"type\": \"<component>\", ... }");
       return;
     }
-    const std::string type = c["type"].get<std::string>();
+    const std::string& type = typeField->get_ref<const std::string&>();
     std::unique_ptr<Component> component = Registry().Create(type);
     if (!component) {
       Fail(source, at, "unknown component type '" + type + "'");
       return;
     }
-    Fields fields(c, at + " (" + type + ")", &resources_);
+    at += " (";
+    at += type;
+    at += ')';
+    Fields fields(c, at, &resources_);
     component->Load(fields);
     for (const std::string& e : fields.Errors()) Fail(source, e, "");
     for (Fields::PendingRef& r : fields.PendingRefs()) {
-      refs_.push_back(PendingRef{std::move(r), object.Handle(), std::string(source), at + " (" + type + ")"});
+      refs_.push_back(PendingRef{std::move(r), object.Handle(), std::string(source), at});
     }
     object.AddComponent(std::move(component), type);
   }
