@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/item_carousel.h"
@@ -29,6 +30,11 @@ namespace game {
 void GameMain::Awake() {
   // A new director means the player is here: no reminder is needed.
   LocalPushNotification::AllClear(GetScene());
+  // The title builds these in its first frame; reading them now, with the
+  // scene's load (in a window, beside the graphics' set-up), keeps it short.
+  // A template that cannot be read is reported where it is built.
+  engine::Resources& resources = GetScene().GetResources();
+  for (const char* path : {"Prefab/Cube", "Prefab/Reaper"}) resources.Preload(path);
 }
 
 void GameMain::Load(engine::Fields& fields) {

@@ -88,9 +88,9 @@ class JsonChecker {
   int depth_ = 0;
 };
 
-void Fill(Error* error, std::string path, std::string where, std::string what) {
+void Fill(Error* error, std::string path, std::string where, std::string what, bool log = true) {
   Error e{std::move(path), std::move(where), std::move(what)};
-  LOG_ERROR("%s", e.Message().c_str());
+  if (log) LOG_ERROR("%s", e.Message().c_str());
   if (error) *error = std::move(e);
 }
 
@@ -285,10 +285,10 @@ class Builder {
 
 Resources::Resources(std::string root) : root_(std::move(root)) {}
 
-bool Resources::ResolveFile(std::string_view path, const char* const* extensions, std::string& file,
-                            Error* error) const {
+bool Resources::ResolveFile(std::string_view path, const char* const* extensions, std::string& file, Error* error,
+                            bool log) const {
   if (!SafeResourcePath(path)) {
-    Fill(error, std::string(path), "", "not a resource path (use 'Folder/Name', no '..')");
+    Fill(error, std::string(path), "", "not a resource path (use 'Folder/Name', no '..')", log);
     return false;
   }
   for (const char* const* ext = extensions; *ext; ++ext) {
@@ -299,7 +299,7 @@ bool Resources::ResolveFile(std::string_view path, const char* const* extensions
       return true;
     }
   }
-  Fill(error, std::string(path), "", "no such resource under " + root_);
+  Fill(error, std::string(path), "", "no such resource under " + root_, log);
   return false;
 }
 
@@ -324,22 +324,26 @@ bool Resources::HasJson(std::string_view path) const {
   return false;
 }
 
-const json* Resources::LoadJson(std::string_view path, Error* error) {
+const json* Resources::LoadJson(std::string_view path, Error* error) { return ReadJson(path, error, true); }
+
+bool Resources::Preload(std::string_view path) { return ReadJson(path, nullptr, false) != nullptr; }
+
+const json* Resources::ReadJson(std::string_view path, Error* error, bool log) {
   if (auto it = json_.find(path); it != json_.end()) return &it->second;
   std::string file, text, why;
-  if (!ResolveFile(path, kJsonExtensions, file, error)) return nullptr;
+  if (!ResolveFile(path, kJsonExtensions, file, error, log)) return nullptr;
   if (!ReadFile(file, kMaxResourceBytes, text, &why)) {
-    Fill(error, std::string(path), "", file + " " + why);
+    Fill(error, std::string(path), "", file + " " + why, log);
     return nullptr;
   }
   JsonChecker checker;
   if (!json::sax_parse(text, &checker, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true)) {
-    Fill(error, std::string(path), checker.where, checker.what.empty() ? "malformed JSON" : checker.what);
+    Fill(error, std::string(path), checker.where, checker.what.empty() ? "malformed JSON" : checker.what, log);
     return nullptr;
   }
   json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (parsed.is_discarded()) {
-    Fill(error, std::string(path), "", "malformed JSON");
+    Fill(error, std::string(path), "", "malformed JSON", log);
     return nullptr;
   }
   return &json_.emplace(std::string(path), std::move(parsed)).first->second;

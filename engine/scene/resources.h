@@ -43,6 +43,10 @@ class Resources {
   const nlohmann::json* LoadJson(std::string_view path, Error* error = nullptr);
   // Whether the content has a JSON resource at `path` (for optional content; logs nothing).
   bool HasJson(std::string_view path) const;
+  // Reads and caches a JSON resource ahead of its first use (a template the
+  // first frame builds, read while the scene loads). Logs nothing and returns
+  // false if it cannot be read: LoadJson reports that when it is used.
+  bool Preload(std::string_view path);
   // A fresh copy of a template under `parent` (null: a root). Null on error.
   Object* Instantiate(Scene& scene, std::string_view path, Object* parent = nullptr, Error* error = nullptr);
   // Builds a copy from JSON already in hand; `source` names it in errors.
@@ -54,7 +58,10 @@ class Resources {
   void ClearCache() { json_.clear(); }
 
  private:
-  bool ResolveFile(std::string_view path, const char* const* extensions, std::string& file, Error* error) const;
+  // `log` false: faults go to `error` only.
+  bool ResolveFile(std::string_view path, const char* const* extensions, std::string& file, Error* error,
+                   bool log = true) const;
+  const nlohmann::json* ReadJson(std::string_view path, Error* error, bool log);
 
   std::string root_;
   std::map<std::string, nlohmann::json, std::less<>> json_;

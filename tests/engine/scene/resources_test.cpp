@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -199,6 +202,42 @@ TEST_F(ResourcesTest, MissingAndUnsafePathsAreErrors) {
     EXPECT_FALSE(error.what.empty()) << path;
     std::string text;
     EXPECT_FALSE(res.LoadText(path, text)) << path;
+  }
+}
+
+TEST_F(ResourcesTest, PreloadLogsNothingAndLeavesTheReportToTheUse) {
+  // Read ahead of use, a template is the one later loads get; one that cannot
+  // be read is left for its use to report, once, as it would have been.
+  Write("Prefab/Good.json", R"({ "name": "Good" })");
+  Write("Prefab/Broken.json", R"({ "name": )");
+  struct Case {
+    const char* path;
+    bool readable;
+    const char* reason;  // in the use's report
+  };
+  const Case cases[] = {
+      {"Prefab/Good", true, ""},
+      {"Prefab/Broken", false, "malformed JSON"},
+      {"Prefab/Missing", false, "no such resource"},
+      {"../Prefab/Good", false, "not a resource path"},
+  };
+  for (const Case& k : cases) {
+    engine::Resources res(root_);
+    test_support::LogCapture log;
+    EXPECT_EQ(res.Preload(k.path), k.readable) << k.path;
+    EXPECT_TRUE(log.Lines().empty()) << k.path << ":\n" << log.Text();
+    if (k.readable) {
+      std::filesystem::remove(std::filesystem::path(root_) / "Prefab/Good.json");
+      const nlohmann::json* j = res.LoadJson(k.path);
+      ASSERT_NE(j, nullptr) << k.path << ": the read copy is kept";
+      EXPECT_EQ(j->value("name", ""), "Good");
+      Write("Prefab/Good.json", R"({ "name": "Good" })");
+      continue;
+    }
+    Error error;
+    EXPECT_EQ(res.LoadJson(k.path, &error), nullptr) << k.path;
+    EXPECT_NE(error.Message().find(k.reason), std::string::npos) << error.Message();
+    EXPECT_EQ(log.Count(k.reason, engine::LogLevel::Error), 1) << k.path << ":\n" << log.Text();
   }
 }
 
