@@ -1,6 +1,7 @@
 #include "engine/animation/animator_controller.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -286,13 +287,55 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& j,
   return c;
 }
 
+namespace {
+
+// Whether two values would be written out as the same text: the same kinds
+// (1 and 1.0 differ, as do 0.0 and -0.0), the same bits, keys and order.
+bool SameJson(const json& a, const json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case json::value_t::object: {
+      if (a.size() != b.size()) return false;
+      for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+        if (x.key() != y.key() || !SameJson(x.value(), y.value())) return false;
+      }
+      return true;
+    }
+    case json::value_t::array: {
+      if (a.size() != b.size()) return false;
+      for (size_t i = 0; i < a.size(); ++i) {
+        if (!SameJson(a[i], b[i])) return false;
+      }
+      return true;
+    }
+    case json::value_t::number_float: {
+      const double x = a.get<double>(), y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default: return a == b;
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const json& j, std::vector<std::string>& errors,
                                                                  const json* rigStates) {
   // Keyed by the JSON text: the copies of one template share one controller.
   // Content is finite, so the cache stays small.
   static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
   std::string key = j.dump();
-  if (rigStates) key += "\n" + rigStates->dump();
+  if (rigStates) {
+    // Every animator of the content brings the same rig states: their text is
+    // written out once, and kept while the states given are the same.
+    static json lastRigStates;
+    static std::string lastRigText;
+    if (lastRigText.empty() || !SameJson(*rigStates, lastRigStates)) {
+      lastRigStates = *rigStates;
+      lastRigText = rigStates->dump();
+    }
+    key += "\n";
+    key += lastRigText;
+  }
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::shared_ptr<const AnimatorController> c = ParseAnimatorController(j, errors, rigStates);
   if (c) cache.emplace(std::move(key), c);

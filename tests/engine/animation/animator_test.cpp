@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "animation_test_util.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
@@ -280,6 +286,38 @@ TEST(AnimatorUiTest, AlphaAnchoredPositionAndScaleTracksDriveUiElements) {
       { "path": "", "property": "alpha", "keys": [[0, 0], [1, 1]] } ] } ] })"));
   Frames(scene, 3);
   EXPECT_EQ(log.Count("has no", engine::LogLevel::Warn), 1);
+}
+
+TEST(AnimatorControllerCacheTest, ControllersFollowTheRigStatesGiven) {
+  // Animators of one content share a controller; another content's rig states
+  // (a test's own, an edited file) give their own, whatever came before.
+  // Same values written otherwise (2 and 2.0) are other content too.
+  const nlohmann::json animator = nlohmann::json::parse(R"({ "rig": "Humanoid", "entry": "Custom" })");
+  auto rig = [](const char* speed) {
+    return nlohmann::json::parse(std::string(R"([ { "name": "Custom", "length": 1, "loop": true, "speed": )") + speed +
+                                 " } ]");
+  };
+  struct Case {
+    const char* speed;  // as written in the rig states
+    float expected;
+  };
+  const Case steps[] = {{"2", 2.0f},   {"3", 3.0f},   {"2", 2.0f}, {"2.0", 2.0f},
+                        {"2.0", 2.0f}, {"0.5", 0.5f}, {"3", 3.0f}};
+  std::vector<std::shared_ptr<const engine::AnimatorController>> made;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Case& k = steps[i];
+    const nlohmann::json states = rig(k.speed);
+    std::vector<std::string> errors;
+    made.push_back(engine::LoadAnimatorController(animator, errors, &states));
+    const engine::AnimatorController* c = made.back().get();
+    ASSERT_NE(c, nullptr) << "step " << i << ": " << (errors.empty() ? "" : errors.front());
+    const int state = c->FindState("Custom");
+    ASSERT_GE(state, 0) << "step " << i;
+    EXPECT_EQ(c->states[static_cast<size_t>(state)].speed, k.expected) << "step " << i;
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_EQ(made[j] == made.back(), std::string(steps[j].speed) == k.speed) << "steps " << j << " and " << i;
+    }
+  }
 }
 
 }  // namespace
