@@ -30,11 +30,12 @@ namespace game {
 void GameMain::Awake() {
   // A new director means the player is here: no reminder is needed.
   LocalPushNotification::AllClear(GetScene());
-  // The title builds these in its first frame; reading them now, with the
-  // scene's load (in a window, beside the graphics' set-up), keeps it short.
-  // A template that cannot be read is reported where it is built.
+  // The title builds these and starts its music in its first frames; reading
+  // them now, with the scene's load (in a window, beside the graphics'
+  // set-up), keeps those frames short. One that cannot be read is reported
+  // where it is used.
   engine::Resources& resources = GetScene().GetResources();
-  for (const char* path : {"Prefab/Cube", "Prefab/Reaper"}) resources.Preload(path);
+  for (const char* path : {"Prefab/Cube", "Prefab/Reaper", "Music/Title"}) resources.Preload(path);
 }
 
 void GameMain::Load(engine::Fields& fields) {
