@@ -9,6 +9,7 @@
 #include "actors/cont_reaper.h"
 #include "camera/cont_camera.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/object.h"
 #include "engine/scene/resources.h"
@@ -36,6 +37,9 @@ void GameMain::Awake() {
   // where it is used.
   engine::Resources& resources = GetScene().GetResources();
   for (const char* path : {"Prefab/Cube", "Prefab/Reaper", "Music/Title"}) resources.Preload(path);
+  // So is the physics world the road's blocks wake into (its set-up is about
+  // half a millisecond): until they join, its steps have nothing to do.
+  engine::PhysicsWorld::Of(GetScene());
 }
 
 void GameMain::Load(engine::Fields& fields) {

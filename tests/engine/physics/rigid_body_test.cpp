@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -90,6 +92,51 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FallsOntoBlock,
                                            FallCase{"Sphere", Shape::Sphere, 0.5f},
                                            FallCase{"LyingCapsule", Shape::Capsule, 0.3f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RigidBodies, AWorldMadeAheadOfItsCollidersStepsAsOneTheyMake) {
+  // The game makes its world with the scene's load, frames before the road's
+  // blocks wake: the empty steps until then leave nothing behind, so a fall
+  // onto them goes exactly as in a world made by the first block, whatever
+  // the wait, for a body that joins first or last.
+  struct Fall {
+    std::vector<glm::vec3> places;
+    std::vector<glm::quat> turns;
+    engine::PhysicsWorld::Stats stats;
+  };
+  auto fall = [](int aheadFrames, bool bodyFirst) {
+    engine::Scene scene;
+    if (aheadFrames >= 0) {
+      engine::PhysicsWorld::Of(scene);
+      Frames(scene, aheadFrames);
+    }
+    RigidBody* body = bodyFirst ? &MakeBody(scene, "Figure", {0.4f, 2, 0.1f}, Shape::Capsule) : nullptr;
+    for (int i = -3; i <= 3; ++i) MakeCollider(scene, "Cube", "Cube", {float(i), 0, 0}, Shape::Box, false);
+    if (!body) body = &MakeBody(scene, "Figure", {0.4f, 2, 0.1f}, Shape::Capsule);
+    body->GetObject().SetLocalEulerAngles({20, 0, 70});
+    Free(*body);
+    Fall f;
+    for (int i = 0; i < 120; ++i) {
+      Frames(scene, 1);
+      f.places.push_back(body->GetObject().Position());
+      f.turns.push_back(body->GetObject().Rotation());
+    }
+    f.stats = engine::PhysicsWorld::Of(scene).GetStats();
+    return f;
+  };
+  for (const bool bodyFirst : {true, false}) {
+    const Fall made = fall(-1, bodyFirst);
+    ASSERT_LT(made.places.back().y, 1.5f) << "the body falls onto the blocks";
+    for (const int ahead : {0, 1, 7}) {
+      const Fall early = fall(ahead, bodyFirst);
+      const std::string what =
+          "made " + std::to_string(ahead) + " frames ahead, body " + (bodyFirst ? "first" : "last");
+      EXPECT_EQ(early.places, made.places) << what;
+      EXPECT_EQ(early.turns, made.turns) << what;
+      EXPECT_EQ(early.stats.inWorld, made.stats.inWorld) << what;
+      EXPECT_EQ(early.stats.awake, made.stats.awake) << what;
+    }
+  }
+}
 
 struct PushCase {
   const char* name;
