@@ -292,7 +292,11 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const json& j, 
   // Content is finite, so the cache stays small.
   static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
   std::string key = j.dump();
-  if (rigStates) key += "\n" + rigStates->dump();
+  if (rigStates) {
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + a temporary.
+    key += '\n';
+    key += rigStates->dump();
+  }
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::shared_ptr<const AnimatorController> c = ParseAnimatorController(j, errors, rigStates);
   if (c) cache.emplace(std::move(key), c);
