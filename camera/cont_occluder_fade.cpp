@@ -36,6 +36,11 @@ void ContOccluderFade::StepFade(engine::MeshRenderer& r, bool faded, bool body, 
 }
 
 bool ContOccluderFade::Blocks(const engine::MeshRenderer& r, const glm::vec3& a, const glm::vec3& b) {
+  // Scaled to nothing on an axis, by itself or a parent, the part has no
+  // volume, and its world matrix no inverse: through NaN the slabs below
+  // would let every line in.
+  const glm::vec3 scale = r.GetObject().LossyScale();
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) return false;
   // The object keeps its inverse world matrix while it stays put.
   const glm::vec3 p = r.GetObject().InverseTransformPoint(a);
   const glm::vec3 d = r.GetObject().InverseTransformPoint(b) - p;

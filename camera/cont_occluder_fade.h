@@ -63,6 +63,8 @@ class ContOccluderFade final : public engine::Component {
   // Whether the segment from a to b passes through the drawn mesh of r (its
   // shape under its world transform: boxes by their bounds, spheres,
   // cylinders and rings by their round surfaces; cones and quads by bounds).
+  // A part scaled to zero on an axis, itself or through a parent, has no
+  // volume: it blocks nothing.
   static bool Blocks(const engine::MeshRenderer& r, const glm::vec3& a, const glm::vec3& b);
   // Half extents of each built-in mesh around its centre (mesh_renderer.h).
   static glm::vec3 HalfExtents(engine::MeshShape shape);

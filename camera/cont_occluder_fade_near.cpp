@@ -7,7 +7,7 @@
 // transform changed. Both are grown by the margin before they rule a part
 // out, so rounding never hides a part the exact test would find. A part
 // whose transform is flat or not finite is never ruled out (the exact test
-// has its own answer for it).
+// has its own answer for it: one scaled to zero on an axis blocks nothing).
 #include <algorithm>
 #include <cassert>
 #include <cmath>

@@ -333,7 +333,8 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const json& j, 
       lastRigStates = *rigStates;
       lastRigText = rigStates->dump();
     }
-    key += "\n";
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + a temporary.
+    key += '\n';
     key += lastRigText;
   }
   if (auto it = cache.find(key); it != cache.end()) return it->second;

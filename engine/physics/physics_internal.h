@@ -160,7 +160,8 @@ struct TouchPair {
 // The dynamics world, told which of its objects may be awake: the floor's
 // still colliders sleep for good once they have met their neighbours, so
 // Bullet's own walks over every object at each step (bounds, kinematic
-// velocities) visit only the others. The rest of the step is Bullet's.
+// velocities) visit only the others (physics_sync_bullet.cpp). The rest of
+// the step is Bullet's.
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -203,17 +204,19 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   void UpdateStill(PhysicsEntry& e);
   void Watch(PhysicsEntry& e);
   void Unwatch(PhysicsEntry& e);
-  void ListLively();
   // Matches one entry to its collider and object; `stamp` is the object's ChangeStamp.
   void SyncEntry(PhysicsEntry& e, uint64_t stamp);
+  void WriteBack();
+  btTransform ShapeTransform(const PhysicsEntry& e, const glm::vec3& position, const glm::quat& rotation) const;
+
+  // An entry's Bullet object (physics_sync_bullet.cpp).
+  void ListLively();
   void Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger, bool collides,
                const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
   void ApplyBodySettings(PhysicsEntry& e);
   void ApplyPushes(PhysicsEntry& e);
-  void WriteBack();
   void TakeOut(PhysicsEntry& e);
   void WakeTouching(const btCollisionObject& object);
-  btTransform ShapeTransform(const PhysicsEntry& e, const glm::vec3& position, const glm::quat& rotation) const;
 
   // Parking (physics_park.cpp).
   bool Parkable(const PhysicsEntry& e) const;

@@ -110,6 +110,9 @@ class Component {
   // Set when the component is made from its type (Object::AddComponent, the
   // registry); one made otherwise is taken to hear.
   bool hearsTriggers_ = true;
+  // Its exact type's ComponentTypeKey, set where hearsTriggers_ is; null for
+  // one made otherwise (GetComponent then asks the language).
+  const void* exactType_ = nullptr;
   std::span<const std::string_view> heardTags_;
   int64_t order_ = 0;         // creation sequence number, for stable ordering
   int64_t createdFrame_ = 0;  // the frame during which it was added
@@ -124,5 +127,13 @@ class Component {
 template <class T>
 inline constexpr bool kHearsTriggers = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
                                        !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+
+// One address per component type, the same in every file of the program:
+// GetComponent compares it before it pays for a dynamic_cast.
+template <class T>
+const void* ComponentTypeKey() {
+  static const char key = 0;
+  return &key;
+}
 
 }  // namespace engine

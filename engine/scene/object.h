@@ -154,6 +154,7 @@ class Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     c->hearsTriggers_ = kHearsTriggers<T>;
+    c->exactType_ = ComponentTypeKey<T>();
     T& ref = *c;
     Attach(std::move(c), {}, /*awakeNow=*/true);
     return ref;
@@ -166,7 +167,7 @@ class Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = As<T>(*c)) return t;
     }
     return nullptr;
   }
@@ -182,7 +183,7 @@ class Object {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeHidden = true) const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = As<T>(*c)) out.push_back(t);
     }
     for (Object* child : children_) {
       if (!includeHidden && !child->ActiveSelf()) continue;
@@ -195,6 +196,17 @@ class Object {
 
  private:
   friend class Scene;
+  // `c` as a T, or null. Its exact type known, a match is a compare, and a
+  // final T that does not match is no T: the dynamic_cast (slow: it compares
+  // type names up the class chain) only for a base class or an unknown type.
+  template <class T>
+  static T* As(Component& c) {
+    if (c.exactType_ == ComponentTypeKey<std::remove_cv_t<T>>()) return static_cast<T*>(&c);
+    if constexpr (std::is_final_v<T>) {
+      if (c.exactType_ != nullptr) return nullptr;
+    }
+    return dynamic_cast<T*>(&c);
+  }
   Object(Scene& scene, ObjectHandle handle, std::string name);
   void Attach(std::unique_ptr<Component> c, std::string typeName, bool awakeNow);
   void Touch() {

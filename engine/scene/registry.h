@@ -44,6 +44,7 @@ class ComponentRegistry {
     type.create = []() -> std::unique_ptr<Component> {
       auto c = std::make_unique<T>();
       c->hearsTriggers_ = kHearsTriggers<T>;
+      c->exactType_ = ComponentTypeKey<T>();
       return c;
     };
     byType_[std::type_index(typeid(T))] = name;

@@ -36,7 +36,7 @@
 
 namespace engine {
 
-class Button : public Component {
+class Button final : public Component {
  public:
   Button() { SetUpdates(false); }
 

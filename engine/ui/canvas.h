@@ -59,7 +59,7 @@ namespace engine {
 enum class CanvasRenderMode { Overlay = 0, Camera = 1 };
 enum class CanvasScaleMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   Canvas() { SetUpdates(false); }
 

@@ -36,7 +36,7 @@ namespace engine {
 
 class Object;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   RectTransform() { SetUpdates(false); }
 

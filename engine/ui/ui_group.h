@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class UiGroup : public Component {
+class UiGroup final : public Component {
  public:
   UiGroup() { SetUpdates(false); }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -41,6 +42,13 @@ struct UiRenderer::Impl {
   };
   std::array<Program, static_cast<size_t>(UiProgram::Count)> programs;
   bool shortcuts = true;
+  // The smaller programs wait for this many drawing Draws, then come one a
+  // Draw: a software driver spends milliseconds on each program's first
+  // use, and the first frames (the fade, the title's first) then pay for
+  // the whole program alone.
+  int deferDraws = UiRenderer::kDeferShortcutDraws;
+  int64_t draws = 0;     // Draws that drew something
+  bool mayBuild = true;  // in this Draw
   gl::VertexArray vao;
   gl::Buffer vertices;
   gl::Buffer indices;
@@ -73,13 +81,15 @@ bool UiRenderer::Impl::BuildProgram(UiProgram which, std::string* error) {
   return true;
 }
 
-// `which` once built (the first time it is needed: the title may never
-// need some), or the whole program if the driver refused it.
+// `which` once built (the first time it is needed, when this Draw may
+// build one: the title may never need some), or the whole program until
+// then or if the driver refused it.
 UiProgram UiRenderer::Impl::Usable(UiProgram which) {
   const Program& p = programs[static_cast<size_t>(which)];
   if (p.program.Valid()) return which;
-  if (p.failed || !BuildProgram(which, nullptr)) return UiProgram::All;
-  return which;
+  if (p.failed || !mayBuild) return UiProgram::All;
+  if (deferDraws > 0) mayBuild = false;
+  return BuildProgram(which, nullptr) ? which : UiProgram::All;
 }
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -152,6 +162,8 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin) {
   m.prepared = nullptr;
   if (!prepared) m.list.Build(scene, screen, m.font.get());
   if (m.list.Indices().empty()) return;
+  ++m.draws;
+  m.mayBuild = m.draws > m.deferDraws;
 
   int y0 = 0, y1 = 0;
   if (m.font->AtlasHeight() != m.atlasHeight) {
@@ -227,6 +239,7 @@ void UiRenderer::Draw(Scene& scene, glm::ivec2 screen, glm::ivec2 origin) {
 }
 
 void UiRenderer::SetShortcuts(bool on) { impl_->shortcuts = on; }
+void UiRenderer::DeferShortcuts(int draws) { impl_->deferDraws = draws > 0 ? draws : 0; }
 
 int UiRenderer::DrawCalls() const { return impl_->drawCalls; }
 int UiRenderer::QuadCount() const { return impl_->quads; }

@@ -8,7 +8,9 @@
 // sorting order. Each run of quads goes to the smallest program built from
 // the shader source that draws its kinds (glyphs; plain shapes; all), the
 // same pixels for less work; SetShortcuts(false) draws them all in one batch
-// of the whole program instead. The shader source builds as GLSL 330 core
+// of the whole program instead. The smaller programs are built only after
+// the first few Draws, one a Draw, so a frame at start pays the driver for
+// the whole program alone (DeferShortcuts). The shader source builds as GLSL 330 core
 // and GLSL ES 3.00. GL state it changes (blend, depth test, culling, scissor,
 // viewport, program, vertex array, texture unit 0) is put back as it found
 // the enable flags; bindings are left unbound.
@@ -52,6 +54,11 @@ class UiRenderer {
   // it. Off: every quad by the whole program, the reference the rendering
   // tests compare against.
   void SetShortcuts(bool on);
+  // The Draws (that draw something) made with the whole program alone before
+  // the smaller ones are built, one a Draw after that; 0: each built as soon
+  // as a Draw needs it. Programs already built are used at once.
+  void DeferShortcuts(int draws);
+  static constexpr int kDeferShortcutDraws = 3;
   // Draw calls issued by the last Draw (one per run of quads of one program).
   int DrawCalls() const;
   // Quads (images and glyphs) drawn by the last Draw.

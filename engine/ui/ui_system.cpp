@@ -49,14 +49,17 @@ UiSystem::Hit UiSystem::HitTest(const glm::vec2& pixel) const {
     ui_internal::WalkCanvas(canvas, screen, /*drawing=*/false,
                             [&nodes](const ui_internal::UiNode& n) { nodes.push_back(n); });
     // The topmost button under the point takes it, interactable or not.
+    // (The rectangle first: most nodes are nowhere near the point.)
     for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
+      if (!n->rect.Contains(pixel)) continue;
       Button* b = n->object->GetComponent<Button>();
-      if (b && b->Enabled() && n->rect.Contains(pixel)) return Hit{b->Interactable() ? b : nullptr, true};
+      if (b && b->Enabled()) return Hit{b->Interactable() ? b : nullptr, true};
     }
     if (!canvas.catchesTouches) continue;
     for (const ui_internal::UiNode& n : nodes) {
+      if (!n.rect.Contains(pixel)) continue;
       const Graphic* g = n.object->GetComponent<Graphic>();
-      if (g && g->Enabled() && g->raycastTarget && n.rect.Contains(pixel)) return Hit{nullptr, true};
+      if (g && g->Enabled() && g->raycastTarget) return Hit{nullptr, true};
     }
   }
   return Hit{};

@@ -217,6 +217,44 @@ TEST(OccluderFade, QuickPathFollowsEveryChangeUnderTheObstacles) {
   EXPECT_EQ(FirstDifference(logs[1], logs[0]), -1);
 }
 
+// A part scaled to nothing on an axis, by itself or through a parent, has no
+// volume and its matrix no inverse: it blocks no line, on the lines or far
+// from them, in the full test and the quick path alike. A part that is only
+// thin still blocks.
+TEST(OccluderFade, APartScaledToNothingBlocksNothing) {
+  struct Case {
+    const char* name;
+    glm::vec3 at;          // the part's group, under the obstacles
+    glm::vec3 groupScale;  // the group's scale
+    glm::vec3 scale;       // the part's own
+    engine::MeshShape shape;
+    bool fades;
+  };
+  using S = engine::MeshShape;
+  // (-7, 3.7, -10) is on both lines; (30, 3, -10) far ahead of them.
+  const Case cases[] = {
+      {"a sheet flat across the lines", {-7, 3.7f, -10}, glm::vec3(1.0f), {0, 1, 1}, S::Cube, false},
+      {"a level plate the lines pass through", {-7, 3.7f, -10}, glm::vec3(1.0f), {1, 0, 1}, S::Cube, false},
+      {"a quad scaled to a point", {-7, 3.7f, -10}, glm::vec3(1.0f), glm::vec3(0.0f), S::Quad, false},
+      {"under a group flat across the lines", {-7, 3.7f, -10}, {0, 1, 1}, glm::vec3(1.0f), S::Cube, false},
+      {"a flat cone far off the lines", {30, 3, -10}, glm::vec3(1.0f), {1, 1, 0}, S::Cone, false},
+      {"a thin sheet across the lines", {-7, 3.7f, -10}, glm::vec3(1.0f), {1e-3f, 1, 1}, S::Cube, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool full : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (full ? ", full test" : ", quick path"));
+      SmallRoad road(full);
+      road.Add("obsG", "Obstruction", c.at).SetLocalScale(c.groupScale);
+      engine::MeshRenderer& sheet = road.Part("Sheet", "obsG", {0, 0, 0}, c.scale);
+      sheet.shape = c.shape;
+      for (int f = 0; f < 30; ++f) road.Step();
+      EXPECT_EQ(sheet.fade, c.fades ? ContOccluderFade::FADED_ALPHA : 1.0f);
+      // The lines are there: the post on them has faded.
+      EXPECT_EQ(road["Post"].GetComponent<engine::MeshRenderer>()->fade, ContOccluderFade::FADED_ALPHA);
+    }
+  }
+}
+
 struct RunCase {
   const char* name;
   uint64_t seed;

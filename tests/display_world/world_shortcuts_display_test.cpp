@@ -33,6 +33,7 @@ struct Capture {
 Capture Draw(engine::WindowFrontend& frontend, engine::Scene& scene, bool shortcuts, const std::string& name) {
   frontend.GetRenderer()->SetShortcuts(shortcuts);
   frontend.GetUi()->SetShortcuts(shortcuts);
+  frontend.GetUi()->DeferShortcuts(0);
   frontend.Draw(scene);
   Capture c;
   c.stats = frontend.Stats();

@@ -24,6 +24,26 @@ using engine::AdHandle;
 
 const std::string kUnit = "ca-app-pub-0000000000000000/1000000001";
 
+// One event as "Event@frame", then its message and its reward if it has them.
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of
+// + over temporaries.
+std::string EventLine(AdEvent event, int64_t frame, const engine::AdEventArgs& args) {
+  std::string line = engine::AdEventName(event);
+  line += '@';
+  line += std::to_string(frame);
+  if (!args.message.empty()) {
+    line += ' ';
+    line += args.message;
+  }
+  if (!args.rewardType.empty()) {
+    line += ' ';
+    line += std::to_string(static_cast<int>(args.rewardAmount));
+    line += ' ';
+    line += args.rewardType;
+  }
+  return line;
+}
+
 class AdServiceTest : public ::testing::Test {
  protected:
   AdServiceTest() : h_(Options()) {}
@@ -44,11 +64,7 @@ class AdServiceTest : public ::testing::Test {
   void Record(AdHandle ad) {
     for (int e = 0; e <= static_cast<int>(AdEvent::UserEarnedReward); ++e) {
       ads_->AddHandler(ad, static_cast<AdEvent>(e), [this, e](AdHandle, const engine::AdEventArgs& args) {
-        std::string line = std::string(engine::AdEventName(static_cast<AdEvent>(e))) + "@" +
-                           std::to_string(h_.GetScene().FrameCount());
-        if (!args.message.empty()) line += " " + args.message;
-        if (!args.rewardType.empty()) line += " " + std::to_string(static_cast<int>(args.rewardAmount)) + " " + args.rewardType;
-        events_.push_back(line);
+        events_.push_back(EventLine(static_cast<AdEvent>(e), h_.GetScene().FrameCount(), args));
       });
     }
   }
@@ -150,10 +166,7 @@ TEST_F(AdServiceTest, RewardedEndsWithClosedOrFailedToShow) {
     const AdHandle ad = ads.CreateRewardedAd(kUnit);
     for (AdEvent e : {AdEvent::Opening, AdEvent::Closed, AdEvent::FailedToShow, AdEvent::UserEarnedReward}) {
       ads.AddHandler(ad, e, [&, e](AdHandle, const engine::AdEventArgs& a) {
-        std::string line = std::string(engine::AdEventName(e)) + "@" + std::to_string(h.GetScene().FrameCount());
-        if (!a.message.empty()) line += " " + a.message;
-        if (!a.rewardType.empty()) line += " " + std::to_string(static_cast<int>(a.rewardAmount)) + " " + a.rewardType;
-        events.push_back(line);
+        events.push_back(EventLine(e, h.GetScene().FrameCount(), a));
       });
     }
     if (c.load) {

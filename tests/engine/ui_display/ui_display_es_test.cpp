@@ -33,6 +33,7 @@ TEST(UiDisplayEsTest, RendererBuildsAndDrawsUnderGlEs3) {
     engine::UiRenderer renderer;
     std::string error;
     ASSERT_TRUE(renderer.Init("", &error)) << error;
+    renderer.DeferShortcuts(0);
 
     engine::Scene scene;
     scene.SetScreenSize({270, 480});

@@ -67,6 +67,7 @@ class UiDisplayTest : public ::testing::Test {
     renderer_ = new engine::UiRenderer();
     std::string error;
     ASSERT_TRUE(renderer_->Init("", &error)) << error;
+    renderer_->DeferShortcuts(0);  // each program as soon as a test needs it
     folder_ = engine::MakeTempFolder("stillstep-ui-display-");
   }
   static void TearDownTestSuite() {
@@ -84,11 +85,11 @@ class UiDisplayTest : public ::testing::Test {
   }
 
   // Draws the scene's UI over a black frame and reads it back through a PNG.
-  Picture Capture(const std::string& name) {
+  Picture Capture(const std::string& name, engine::UiRenderer* renderer = renderer_) {
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderer_->Draw(scene_, {kWidth, kHeight});
+    renderer->Draw(scene_, {kWidth, kHeight});
     std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -124,6 +125,7 @@ class UiDisplayTest : public ::testing::Test {
     rt.sizeDelta = size;
     return o;
   }
+  void AddEveryKind();
   Image& MakeImage(Object& parent, const glm::vec2& position, const glm::vec2& size, const glm::vec4& color) {
     Image& img = MakeElement(parent, position, size).AddComponent<Image>();
     img.SetColor(color);
@@ -348,12 +350,9 @@ TEST_F(UiDisplayTest, OrderFillAndBlendingShowInThePixels) {
   ExpectColor(pic, 270, 830, {128, 128, 128}, "alpha 0.5", 2);
 }
 
-// Each run of quads goes to the smallest program for its kinds; the whole
-// program drawing every quad is the reference. Every shape (outlined or
-// not) and texts with shadows and outlines over and under them, so runs of
-// glyphs, plain shapes and icons alternate: the two pictures are the same
-// to the last pixel.
-TEST_F(UiDisplayTest, SmallerProgramsDrawTheSamePixels) {
+// Every shape (outlined or not) and texts with shadows and outlines over
+// and under them, so runs of glyphs, plain shapes and icons alternate.
+void UiDisplayTest::AddEveryKind() {
   Canvas& canvas = MakeCanvas("Canvas");
   Canvas& over = MakeCanvas("Over", 5);
   const int kinds = static_cast<int>(engine::ImageShape::Count);
@@ -379,6 +378,13 @@ TEST_F(UiDisplayTest, SmallerProgramsDrawTheSamePixels) {
     // Half-transparent shapes over the labels of the row before.
     if (i % 3 == 0) MakeImage(over.GetObject(), cell + glm::vec2(60, 100), {120, 120}, {1, 1, 1, 0.5f});
   }
+}
+
+// Each run of quads goes to the smallest program for its kinds; the whole
+// program drawing every quad is the reference: the two pictures are the
+// same to the last pixel.
+TEST_F(UiDisplayTest, SmallerProgramsDrawTheSamePixels) {
+  AddEveryKind();
   renderer_->SetShortcuts(false);
   const Picture whole = Capture("programs_whole");
   EXPECT_EQ(renderer_->DrawCalls(), 1);
@@ -394,6 +400,36 @@ TEST_F(UiDisplayTest, SmallerProgramsDrawTheSamePixels) {
     }
   }
   EXPECT_EQ(differ, 0) << "STILLSTEP_KEEP_CAPTURES=1 keeps programs_whole.png and programs_smaller.png";
+}
+
+// A renderer as the window makes it: its first Draws use the whole program
+// alone, then each Draw builds one smaller program more, and every frame on
+// the way has the same pixels.
+TEST_F(UiDisplayTest, SmallerProgramsWaitForTheFirstDrawsThenComeOneADraw) {
+  AddEveryKind();
+  renderer_->SetShortcuts(true);
+  Capture("deferred_at_once");
+  const int all = renderer_->DrawCalls();
+  // Its own renderer, so its own atlas: the first picture, the whole
+  // program's, is the reference for the rest.
+  engine::UiRenderer fresh;
+  std::string error;
+  ASSERT_TRUE(fresh.Init("", &error)) << error;
+  std::vector<int> calls;
+  Picture first;
+  for (int draw = 1; draw <= engine::UiRenderer::kDeferShortcutDraws + 3; ++draw) {
+    const Picture pic = Capture("deferred_" + std::to_string(draw), &fresh);
+    calls.push_back(fresh.DrawCalls());
+    if (draw == 1) first = pic;
+    EXPECT_TRUE(pic.rgb == first.rgb) << "draw " << draw << " differs from the first";
+  }
+  const size_t waited = engine::UiRenderer::kDeferShortcutDraws;
+  for (size_t i = 0; i < waited; ++i) EXPECT_EQ(calls[i], 1) << "draw " << i + 1 << " builds nothing";
+  EXPECT_GT(calls[waited], 1) << "one smaller program";
+  EXPECT_LT(calls[waited], all) << "only one";
+  EXPECT_GT(calls[waited + 1], calls[waited]) << "the other";
+  EXPECT_EQ(calls[waited + 1], all);
+  EXPECT_EQ(calls[waited + 2], all);
 }
 
 }  // namespace
