@@ -218,6 +218,12 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   void TakeOut(PhysicsEntry& e);
   void WakeTouching(const btCollisionObject& object);
 
+  // Joining in bulk (physics_join.cpp).
+  // Whether this step builds so many new still solids that they join Bullet together.
+  bool JoinsInBulk() const;
+  // Hands the solids held back in this step's Rebuilds to Bullet.
+  void JoinHeld();
+
   // Parking (physics_park.cpp).
   bool Parkable(const PhysicsEntry& e) const;
   // Decides for each deferred entry: parked, or brought up to date now.
@@ -252,6 +258,15 @@ struct PhysicsWorld::Impl final : TouchWatcher {
   StepWorld world{&dispatcher, &broadphase, &solver, &config};
   bool livelyChanged = true;  // world.lively needs making again
   std::vector<PhysicsEntry*> livelyEntries;  // the entries of world.lively, in creation order
+  // New still solids that Rebuild held back from Bullet in this step (bulk
+  // joining), in creation order, with their collision filters.
+  struct Held {
+    PhysicsEntry* entry;
+    int group, mask;
+  };
+  bool holding = false;  // this step's Sync holds them back
+  std::vector<Held> held;
+  std::vector<size_t> joinOrder;  // JoinHeld's
 
   // The step looks only at the live entries and at the still ones queued.
   std::vector<PhysicsEntry*> live;     // entries not still, in creation order

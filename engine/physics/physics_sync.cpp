@@ -106,15 +106,18 @@ void PhysicsWorld::Impl::Sync() {
     }
   }
   // The live entries and the queued still ones, in creation order: Bullet
-  // hears of changes in the order it always did.
+  // hears of changes in the order it always did (but for a floor joining in
+  // bulk, physics_join.cpp).
   std::sort(queued.begin(), queued.end(),
             [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->slot < b->slot; });
+  holding = JoinsInBulk();
   size_t i = 0, q = 0;
   while (i < live.size() || q < queued.size()) {
     const bool fromQueue = q < queued.size() && (i == live.size() || queued[q]->slot < live[i]->slot);
     SyncOne(fromQueue ? *queued[q++] : *live[i++]);
   }
   queued.clear();
+  JoinHeld();
   if (!deferred.empty()) Park();
   if (livelyChanged) ListLively();
 }

@@ -65,6 +65,7 @@ void PhysicsWorld::Impl::ListLively() {
 void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger, bool collides,
                                  const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
   const Collider& c = *e.collider;
+  const bool first = !e.built;
   if (e.inWorld) TakeOut(e);
   if (!e.shape || c.version_ != e.shapeVersion || scale != e.shapeScale) {
     std::unique_ptr<btCollisionShape> shape = MakeShape(c, scale);
@@ -125,7 +126,9 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e, MotionMode mode, bool trigger,
   // A trigger without a body has nothing to do in Bullet.
   e.inBullet = !trigger || e.body;
   if (e.inBullet) {
-    world.addRigidBody(&o, group, mask);
+    // A new still solid of a step that builds many joins with the others (JoinHeld).
+    if (holding && first && mode == MotionMode::Static && !trigger) held.push_back(Held{&e, group, mask});
+    else world.addRigidBody(&o, group, mask);
     livelyChanged = true;
   }
 

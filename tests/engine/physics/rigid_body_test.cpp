@@ -368,4 +368,47 @@ TEST(RigidBodies, BodyFreedInsideAVolumeMadeSolidIsPushedOut) {
   EXPECT_LT(fastest, 8.0f) << "not shot off";
 }
 
+TEST(RigidBodies, AFloorJoiningInBulkHoldsBodiesAsOneJoinedBlockByBlock) {
+  // A floor of many blocks made in one frame (a level's road) joins Bullet
+  // together; made a few a frame, block by block. Bodies dropped onto either,
+  // on a block, across two and past the end, land alike, and the blocks are
+  // all in the world, asleep once settled, as still colliders are.
+  struct Drop {
+    float x;
+    bool lands;  // past the floor's end it falls on
+  };
+  const Drop drops[] = {{10.0f, true}, {20.5f, true}, {79.0f, true}, {85.0f, false}};
+  auto run = [&](int blocksPerFrame) {
+    engine::Scene scene;
+    std::vector<RigidBody*> bodies;
+    for (const Drop& d : drops) {
+      RigidBody& body = MakeBody(scene, "Figure", {d.x, 3, 0}, Shape::Sphere);
+      bodies.push_back(&body);
+    }
+    for (int i = 0; i < 80; ++i) {
+      MakeCollider(scene, "Cube", "Cube", {float(i), 0, 0}, Shape::Box, false);
+      if ((i + 1) % blocksPerFrame == 0) Frames(scene, 1);
+    }
+    Frames(scene, 2);
+    for (RigidBody* b : bodies) Free(*b);
+    Frames(scene, 180);
+    std::vector<float> heights;
+    for (RigidBody* b : bodies) heights.push_back(b->GetObject().Position().y);
+    return std::make_pair(heights, engine::PhysicsWorld::Of(scene).GetStats());
+  };
+  const auto [bulk, bulkStats] = run(80);
+  const auto [oneByOne, oneByOneStats] = run(8);
+  for (size_t i = 0; i < std::size(drops); ++i) {
+    if (drops[i].lands) {
+      EXPECT_NEAR(bulk[i], 0.5f + 0.5f, 0.03f) << "drop at x = " << drops[i].x;
+      EXPECT_NEAR(bulk[i], oneByOne[i], 1e-3f) << "drop at x = " << drops[i].x;
+    } else {
+      EXPECT_LT(bulk[i], -5.0f) << "drop at x = " << drops[i].x;
+      EXPECT_LT(oneByOne[i], -5.0f) << "drop at x = " << drops[i].x;
+    }
+  }
+  EXPECT_EQ(bulkStats.inWorld, oneByOneStats.inWorld);
+  EXPECT_EQ(bulkStats.awake, oneByOneStats.awake);
+}
+
 }  // namespace
