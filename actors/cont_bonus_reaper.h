@@ -17,7 +17,7 @@ namespace game {
 
 class GameMain;
 
-class ContBonusReaper : public engine::Component {
+class ContBonusReaper final : public engine::Component {
  public:
   ContBonusReaper() {
     SetUpdates(false);

@@ -28,7 +28,7 @@ namespace game {
 
 class GameMain;
 
-class ContBonusTarget : public engine::Component {
+class ContBonusTarget final : public engine::Component {
  public:
   static constexpr int FIGURE_MAX = 21;  // figures "tgt00".."tgt20"
 

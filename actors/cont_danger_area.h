@@ -17,7 +17,7 @@
 
 namespace game {
 
-class ContDangerArea : public engine::Component {
+class ContDangerArea final : public engine::Component {
  public:
   // The colour of a road block under danger.
   static constexpr glm::vec4 DANGER_COLOR{0.1f, 0.1f, 0.1f, 1.0f};

@@ -36,7 +36,7 @@ enum class PLAYER_STATUS : int {
   IS_GAME_OVER = 5,
 };
 
-class ContPlayer : public engine::Component {
+class ContPlayer final : public engine::Component {
  public:
   static constexpr int SKIN_MAX = 9;  // figures of the normal runner
   static constexpr int kBonusFigures = 3;

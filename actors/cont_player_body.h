@@ -40,7 +40,7 @@ namespace game {
 
 class GameMain;
 
-class ContPlayerBody : public engine::Component {
+class ContPlayerBody final : public engine::Component {
  public:
   ContPlayerBody() {
     SetUpdates(false);

@@ -42,7 +42,7 @@ enum class REAPER_STATUS : int {
   IS_GAME_OVER = 5,
 };
 
-class ContReaper : public engine::Component {
+class ContReaper final : public engine::Component {
  public:
   static constexpr int SKIN_MAX = 2;  // figures SubSetSkin hides ("Skin02" starts hidden)
 

@@ -19,7 +19,7 @@ namespace game {
 
 class ContPlayer;
 
-class ContReaperAnimation : public engine::Component {
+class ContReaperAnimation final : public engine::Component {
  public:
   ContReaperAnimation() { SetUpdates(false); }
 

@@ -48,7 +48,7 @@ enum class CAMERA_STATUS : int {
   IS_GAME_OVER = 6,
 };
 
-class ContCamera : public engine::Component {
+class ContCamera final : public engine::Component {
  public:
   // --- State: the camera's status, what it follows, where it sits -------
   CAMERA_STATUS status = CAMERA_STATUS::IS_WAIT;

@@ -15,7 +15,7 @@
 
 namespace game {
 
-class CalmMotion : public engine::Component {
+class CalmMotion final : public engine::Component {
  public:
   int ExecutionOrder() const override { return 1100; }  // after the animators
   void Update() override;

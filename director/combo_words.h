@@ -23,7 +23,7 @@
 
 namespace game {
 
-class ComboWords : public engine::Component {
+class ComboWords final : public engine::Component {
  public:
   static constexpr float kSlot = 150.0f;  // reference pixels between stacked words
   static constexpr int kReadable = 3;     // words readable at once

@@ -21,7 +21,7 @@ class Scene;
 
 namespace game {
 
-class ComfortSettings : public engine::Component {
+class ComfortSettings final : public engine::Component {
  public:
   static constexpr const char* kReducedMotionKey = "REDUCED_MOTION";
   static constexpr const char* kBiggerTextKey = "BIGGER_TEXT";

@@ -26,7 +26,7 @@ namespace game {
 
 class GameMain;
 
-class DebugPanel : public engine::Component {
+class DebugPanel final : public engine::Component {
  public:
   static constexpr const char* kCanvasName = "Canvas_Debug";
   static constexpr int kSortingOrder = 20;  // over the status bar, under the fade

@@ -72,7 +72,7 @@ class GameObserver {
   virtual void OnRunFinished(const RunSummary& run) = 0;
 };
 
-class GameMain : public engine::Component {
+class GameMain final : public engine::Component {
  public:
   static constexpr int COMBO_MAX = 9;  // evaluation levels; combo stays below
   static constexpr int SKIN_MAX = 9;   // skins of the runner

@@ -46,7 +46,7 @@ struct HintSituation {
 // The hint for a situation; "" for none.
 const char* ChooseHint(const HintSituation& s);
 
-class PlayHints : public engine::Component {
+class PlayHints final : public engine::Component {
  public:
   static constexpr float kLowGauge = 30.0f;       // gauge level that starts the warning
   static constexpr float kRefillTipSeconds = 3.0f;

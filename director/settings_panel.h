@@ -23,7 +23,7 @@ class Object;
 
 namespace game {
 
-class SettingsPanel : public engine::Component {
+class SettingsPanel final : public engine::Component {
  public:
   static constexpr float kTitleHeight = 120.0f;  // reference pixels above the rows
   static constexpr float kRowHeight = 130.0f;

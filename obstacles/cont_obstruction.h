@@ -22,7 +22,7 @@ namespace game {
 
 enum class JUMPBALL_STATUS : int { IS_IDLE = 0, IS_MOVE = 1 };
 
-class ContObstruction : public engine::Component {
+class ContObstruction final : public engine::Component {
  public:
   ContObstruction();
 

@@ -24,7 +24,7 @@
 
 namespace game {
 
-class ShopLook : public engine::Component {
+class ShopLook final : public engine::Component {
  public:
   static constexpr int kFlyingCoins = 10;
   static constexpr float kJumpSeconds = 0.6f;

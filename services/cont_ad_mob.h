@@ -27,7 +27,7 @@
 
 namespace game {
 
-class ContAdMob : public engine::Component {
+class ContAdMob final : public engine::Component {
  public:
   ContAdMob() { SetUpdates(false); }
 

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class ContMoreGame : public engine::Component {
+class ContMoreGame final : public engine::Component {
  public:
   engine::ObjectHandle t;  // scene; the label to colour
   float timer = 0.0f;      // current hue, 0 to 1

@@ -26,7 +26,7 @@ class Scene;
 
 namespace game {
 
-class FadeManager : public engine::Component {
+class FadeManager final : public engine::Component {
  public:
   FadeManager() = default;
 

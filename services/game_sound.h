@@ -37,7 +37,7 @@ namespace game {
 
 class GameMain;
 
-class GameSound : public engine::Component {
+class GameSound final : public engine::Component {
  public:
   static constexpr int LEVELS = 9;  // near-pass chime steps, one per combo level
 

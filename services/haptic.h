@@ -19,7 +19,7 @@ class HapticService;
 
 namespace game {
 
-class Haptic : public engine::Component {
+class Haptic final : public engine::Component {
  public:
   Haptic() { SetUpdates(false); }
 

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class SS : public engine::Component {
+class SS final : public engine::Component {
  public:
   static constexpr int kKey = 115;  // 's'
 

@@ -51,7 +51,7 @@ namespace engine {
 class Graphic;
 class RectTransform;
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   // A frame time covering more loops than this fires the events of this many only.
   static constexpr int kMaxPassesPerFrame = 8;

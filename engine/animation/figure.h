@@ -81,7 +81,7 @@ bool ParseFigure(const nlohmann::json& j, FigureDescription& out, std::vector<st
 // whose parent is missing are skipped with a logged error.
 void BuildFigure(Object& root, const FigureDescription& figure);
 
-class Figure : public Component {
+class Figure final : public Component {
  public:
   Figure() { SetUpdates(false); }
 

@@ -79,7 +79,7 @@ struct CarouselItem {
   }
 };
 
-class ItemCarousel : public Component {
+class ItemCarousel final : public Component {
  public:
   ItemCarousel() = default;
 

@@ -55,7 +55,7 @@ enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2 };
 // False if unknown.
 bool ImageShapeFromName(const char* name, ImageShape& out);
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   ImageShape shape = ImageShape::Rect;
   float cornerRadius = 0.0f;  // reference pixels

@@ -38,7 +38,7 @@ namespace engine {
 enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 enum class TextVAlign { Top = 0, Middle = 1, Bottom = 2 };
 
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   std::string text;
   float fontSize = 40.0f;
