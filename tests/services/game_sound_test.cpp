@@ -22,19 +22,12 @@
 #include "engine/ui/text.h"
 #include "services/game_sound.h"
 #include "support/game_fixture.h"
+#include "tests/services/game_sound_support.h"
 
 namespace game {
 namespace {
 
 using namespace audio_test;
-
-constexpr int64_t kBlock = 800;  // frames of sound in one 1/60 s game frame
-
-GameSound& Sound(GameFixture& g) {
-  GameSound* s = g.Director().GetObject().GetComponent<GameSound>();
-  EXPECT_NE(s, nullptr);
-  return *s;
-}
 
 std::string StartText(GameFixture& g) {
   engine::Object* o = g.Director().Ui(Slot(UI_NAME::TEXT_GAME_START));
