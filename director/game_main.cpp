@@ -8,6 +8,7 @@
 #include "actors/cont_player.h"
 #include "actors/cont_reaper.h"
 #include "camera/cont_camera.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/fields.h"
@@ -36,7 +37,9 @@ void GameMain::Awake() {
   // set-up), keeps those frames short. One that cannot be read is reported
   // where it is used.
   engine::Resources& resources = GetScene().GetResources();
-  for (const char* path : {"Prefab/Cube", "Prefab/Reaper", "Music/Title"}) resources.Preload(path);
+  resources.Preload(kCubePrefab);
+  resources.Preload(kReaperPrefab);
+  resources.Preload(engine::MusicPath(GameSound::TITLE_TRACK));
   // So is the physics world the road's blocks wake into (its set-up is about
   // half a millisecond): until they join, its steps have nothing to do.
   engine::PhysicsWorld::Of(GetScene());

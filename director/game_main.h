@@ -77,6 +77,8 @@ class GameMain final : public engine::Component {
   static constexpr int COMBO_MAX = 9;  // evaluation levels; combo stays below
   static constexpr int SKIN_MAX = 9;   // skins of the runner
   static constexpr int kCubeMax = 512;  // road blocks, x from -128 to 383
+  static constexpr const char* kCubePrefab = "Prefab/Cube";      // a road block
+  static constexpr const char* kReaperPrefab = "Prefab/Reaper";  // the chaser
 
   GameMain() = default;
 

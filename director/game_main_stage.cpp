@@ -35,7 +35,7 @@ void GameMain::SubSpawnCube() {
   if (!parent) LOG_ERROR("Game scene: no object Road/Block; the road blocks stand at the top level");
   cube.assign(cubeMax, engine::ObjectHandle{});
   for (int i = 0; i < cubeMax; ++i) {
-    engine::Object* block = scene.GetResources().Instantiate(scene, "Prefab/Cube");
+    engine::Object* block = scene.GetResources().Instantiate(scene, kCubePrefab);
     if (!block) {
       // The loader has logged why; a road without blocks is still playable.
       cubeMax = i;
@@ -98,7 +98,7 @@ void GameMain::SubSpawnPlayer() {
 
 void GameMain::SubSpawnReaper() {
   engine::Scene& scene = GetScene();
-  engine::Object* chaser = scene.GetResources().Instantiate(scene, "Prefab/Reaper");
+  engine::Object* chaser = scene.GetResources().Instantiate(scene, kReaperPrefab);
   reaperScript.Reset();
   reaper = {};
   if (!chaser) return;

@@ -130,7 +130,7 @@ void GameSound::FollowMusic(const GameMain& d, engine::Audio& audio) {
   const char* track = "";
   switch (d.status) {
     case GAME_STATUS::IS_TITLE:
-    case GAME_STATUS::IS_SKIN_SELECT: track = "Title"; break;
+    case GAME_STATUS::IS_SKIN_SELECT: track = TITLE_TRACK; break;
     case GAME_STATUS::IS_GAME_READY:
     case GAME_STATUS::IS_GAME_MAIN:
     case GAME_STATUS::IS_PLAYER_FAIL: track = d.f_BonusStage ? "Bonus" : "Play"; break;

@@ -40,6 +40,7 @@ class GameMain;
 class GameSound final : public engine::Component {
  public:
   static constexpr int LEVELS = 9;  // near-pass chime steps, one per combo level
+  static constexpr const char* TITLE_TRACK = "Title";  // the title's and the shop's music
 
   engine::ObjectHandle soundOff;  // scene: the mark shown while effects are off
   engine::ObjectHandle musicOff;  // scene: the mark shown while music is off

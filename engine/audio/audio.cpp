@@ -110,9 +110,12 @@ void Audio::EndFrame(float dt) {
   }
 }
 
+std::string SoundPath(std::string_view name) { return "Sound/" + std::string(name); }
+std::string MusicPath(std::string_view name) { return "Music/" + std::string(name); }
+
 const SoundBuffer* Audio::Sound(std::string_view name) {
   if (auto it = sounds_.find(name); it != sounds_.end()) return it->second.get();
-  const std::string path = "Sound/" + std::string(name);
+  const std::string path = SoundPath(name);
   std::unique_ptr<SoundBuffer> buffer;
   Error e;
   if (const nlohmann::json* json = resources_.LoadJson(path, &e)) {
@@ -130,7 +133,7 @@ const SoundBuffer* Audio::Sound(std::string_view name) {
 
 const MusicTrack* Audio::Track(std::string_view name) {
   if (auto it = tracks_.find(name); it != tracks_.end()) return it->second.get();
-  const std::string path = "Music/" + std::string(name);
+  const std::string path = MusicPath(name);
   std::unique_ptr<MusicTrack> track;
   Error e;
   if (const nlohmann::json* json = resources_.LoadJson(path, &e)) {

@@ -60,6 +60,10 @@ struct PlayParams {
   double at = -1.0;     // start time on the service's game clock; < 0: now
 };
 
+// The resource path of sound `name` ("Sound/<name>") and of music track `name` ("Music/<name>").
+std::string SoundPath(std::string_view name);
+std::string MusicPath(std::string_view name);
+
 class Audio {
  public:
   // `resources` (not owned) must outlive the service.
