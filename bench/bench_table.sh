@@ -9,12 +9,19 @@
 # offscreen driver (Mesa's EGL); under xvfb-run the windowed runs are made a
 # second time in a virtual X display. Start-up and memory are measured against
 # build/bench/empty_window: an SDL2 window with a GL 3.3 context that clears
-# once and quits. Headless figures are CPU time (the held frame in the
+# once and quits. Two floors sit between the two, run by the game's own
+# executable with one frame of the content in bench/floor/: "clear" is a
+# camera that only clears (the engine's start-up: libraries, save file, font,
+# sound device, shaders compiled); "title" is the least that draws what the
+# title's first visible frame needs (a lit, shadowed cube on a road, the sky,
+# a panel and a text), so over "clear" it is the driver building and running
+# those pipelines. Headless figures are CPU time (the held frame in the
 # thread's own time, autoplay in the process's), which a busy machine
 # disturbs less than the clock; drawing and start-up are wall time. Shared
 # machines are noisy: read the ratios, measured side by side in one run.
 set -uo pipefail
 build=$(cd "$1" && pwd); shift
+floors=$(cd "$(dirname "$0")" && pwd)/floor
 base=${STILLSTEP_BENCH_BASELINE:-}
 [ -n "$base" ] && base=$(cd "$base" && pwd)
 work=$(mktemp -d)
@@ -66,8 +73,17 @@ windowed() {  # TAG EXE SUFFIX: the title's first visible frame is the second
   launch 5 "$2" --data-dir "$d" --frames 2 >"$work/$1.start.$3"
   launch 1 "$2" --data-dir "$d" --frames 240 >"$work/$1.memory.$3"
 }
+# The floors: one frame each, the first visible one.
+floor_runs() {  # SUFFIX
+  local f
+  for f in clear title; do
+    launch 1 "$build/stillstep" --resources "$floors/$f" --data-dir "$work/data.$f.$1" --frames 1 >/dev/null
+    launch 5 "$build/stillstep" --resources "$floors/$f" --data-dir "$work/data.$f.$1" --frames 1 >"$work/$f.start.$1"
+  done
+}
 launch 5 "$build/bench/empty_window" >"$work/empty.start.offscreen"
 cp "$work/empty.start.offscreen" "$work/empty.memory.offscreen"
+floor_runs offscreen
 game_runs new "$build/stillstep"
 [ -n "$base" ] && game_runs old "$base/stillstep"
 if command -v xvfb-run >/dev/null; then
@@ -75,13 +91,17 @@ if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" env -u SDL_VIDEODRIVER bash -c '
     launch() { "$0/bench/launch_stats" "$@" 2>/dev/null || echo "- - - -"; }
     launch 5 "$0/bench/empty_window" >"$1/empty.start.xvfb"; cp "$1/empty.start.xvfb" "$1/empty.memory.xvfb"
+    for f in clear title; do
+      launch 1 "$0/stillstep" --resources "$2/$f" --data-dir "$1/data.$f.xvfb" --frames 1 >/dev/null
+      launch 5 "$0/stillstep" --resources "$2/$f" --data-dir "$1/data.$f.xvfb" --frames 1 >"$1/$f.start.xvfb"
+    done
     for t in new old; do
-      exe=$0/stillstep; [ "$t" = old ] && exe=$2/stillstep
+      exe=$0/stillstep; [ "$t" = old ] && exe=$3/stillstep
       [ -x "$exe" ] || continue
       launch 1 "$exe" --data-dir "$1/data.$t.xvfb" --frames 2 >/dev/null
       launch 5 "$exe" --data-dir "$1/data.$t.xvfb" --frames 2 >"$1/$t.start.xvfb"
       launch 1 "$exe" --data-dir "$1/data.$t.xvfb" --frames 240 >"$1/$t.memory.xvfb"
-    done' "$build" "$work" "${base:-/nonexistent}"
+    done' "$build" "$work" "$floors" "${base:-/nonexistent}"
 fi
 
 # 3. The table.
@@ -129,11 +149,21 @@ for where in offscreen xvfb; do
   n=$(field "$work/new.start.$where" 1)
   o=$(field "$work/old.start.$where" 1)
   row "empty window, start to exit ($where, ms)" "$e" "$e" ""
+  for f in clear title; do
+    v=$(field "$work/$f.start.$where" 1)
+    row "  floor \"$f\", start to exit ($where, ms)" "$v" - ""
+    row "    over the empty window ($where)" "$(ratio "$v" "$e")" - ""
+  done
   row "start to first title frame ($where, ms)" "$n" "$o" ""
   row "  the same over the empty window ($where)" "$(ratio "$n" "$e")" "$(ratio "$o" "$e")" "<= 1.5"
   nm=$(field "$work/new.memory.$where" 3)
   om=$(field "$work/old.memory.$where" 3)
   row "empty window, peak memory ($where, KiB)" "$em" "$em" ""
+  for f in clear title; do
+    v=$(field "$work/$f.start.$where" 3)
+    row "  floor \"$f\", peak memory ($where, KiB)" "$v" - ""
+    row "    over the empty window ($where)" "$(ratio "$v" "$em")" - ""
+  done
   row "peak memory in a window ($where, KiB)" "$nm" "$om" ""
   row "  the same over the empty window ($where)" "$(ratio "$nm" "$em")" "$(ratio "$om" "$em")" "<= 1.3"
 done
