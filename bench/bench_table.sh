@@ -156,6 +156,8 @@ for where in offscreen xvfb; do
   done
   row "start to first title frame ($where, ms)" "$n" "$o" ""
   row "  the same over the empty window ($where)" "$(ratio "$n" "$e")" "$(ratio "$o" "$e")" "<= 1.5"
+  t=$(field "$work/title.start.$where" 1)
+  row "  the same over the floor \"title\" ($where)" "$(ratio "$n" "$t")" "$(ratio "$o" "$t")" ""
   nm=$(field "$work/new.memory.$where" 3)
   om=$(field "$work/old.memory.$where" 3)
   row "empty window, peak memory ($where, KiB)" "$em" "$em" ""
@@ -166,4 +168,6 @@ for where in offscreen xvfb; do
   done
   row "peak memory in a window ($where, KiB)" "$nm" "$om" ""
   row "  the same over the empty window ($where)" "$(ratio "$nm" "$em")" "$(ratio "$om" "$em")" "<= 1.3"
+  t=$(field "$work/title.start.$where" 3)
+  row "  the same over the floor \"title\" ($where)" "$(ratio "$nm" "$t")" "$(ratio "$om" "$t")" ""
 done
