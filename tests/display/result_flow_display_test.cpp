@@ -74,15 +74,6 @@ const Rgb kGoodPink{255, 0, 153};      // "GOOD": hue 0.9
 const Rgb kWordOutline{26, 26, 46};    // the evaluation words' outline
 const Rgb kOopsGrey{128, 128, 128};
 
-// Pixels of colour c inside the box [x0, x1) x [y0, y1).
-int CountIn(const Picture& p, Rgb c, int x0, int y0, int x1, int y1, int tolerance = 2) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) n += p.Is(x, y, c, tolerance);
-  }
-  return n;
-}
-
 // The evaluation and fail texts under the play canvas.
 int Words(WindowRun& run) {
   engine::Object* canvas = run.Director().Canvas(CANVAS_NAME::IS_GAME_MAIN);
@@ -156,12 +147,12 @@ TEST(ResultFlowDisplay, TitleTimeControlWordsAndTheResultWindow) {
     if (!StepUntilWord(run, "GOOD", playing, 3000)) break;
     const int words = Words(run);
     const Picture shown = ReadPng(run.Capture("word_good"));
-    EXPECT_GT(CountIn(shown, kGoodPink, 0, 60, 540, 480), 200);
+    EXPECT_GT(shown.CountIn(kGoodPink, 0, 60, 540, 480), 200);
     run.Step(73);
     if (Words(run) != words) continue;  // another word came: try the next GOOD
     const Picture faded = ReadPng(run.Capture("word_good_faded"));
-    EXPECT_EQ(CountIn(faded, kGoodPink, 0, 60, 540, 480), 0);
-    EXPECT_LT(CountIn(faded, kWordOutline, 0, 60, 540, 480), 20);
+    EXPECT_EQ(faded.CountIn(kGoodPink, 0, 60, 540, 480), 0);
+    EXPECT_LT(faded.CountIn(kWordOutline, 0, 60, 540, 480), 20);
     checkedFade = true;
   }
   EXPECT_TRUE(checkedFade) << "no GOOD on its own in the whole stage";
@@ -216,7 +207,7 @@ TEST(ResultFlowDisplay, TheNewcomerMissesThenIsCaptured) {
   ASSERT_TRUE(StepUntilWord(run, "OOPS...", before, 6000));
   run.Step(8);
   const Picture oops = ReadPng(run.Capture("word_oops"));
-  EXPECT_GT(CountIn(oops, kOopsGrey, 0, 60, 540, 480), 300);
+  EXPECT_GT(oops.CountIn(kOopsGrey, 0, 60, 540, 480), 300);
 
   ASSERT_TRUE(run.StepUntil([&] { return run.Director().status == GAME_STATUS::IS_GAME_OVER; }, 6000));
   run.Step(90);

@@ -47,14 +47,6 @@ std::string Complaints(const std::string& out) {
   return found;
 }
 
-int CountIn(const Picture& p, int x0, int x1, int y0, int y1, bool (*is)(Rgb)) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) n += is(p.At(x, y)) ? 1 : 0;
-  }
-  return n;
-}
-
 TEST(StartFloor, TheClearFloorShowsOnlyTheBackground) {
   const FloorRun run = RunFloor("clear");
   EXPECT_EQ(Complaints(run.out), "");
@@ -72,14 +64,14 @@ TEST(StartFloor, TheTitleFloorShowsALitShadowedCubeTheSkyAPanelAndAText) {
   // The sky's gradient: deeper at the top than near the horizon.
   EXPECT_LT(p.At(270, 5).r + 10, p.At(270, 330).r);
   // The cube, shaded red.
-  EXPECT_GT(CountIn(p, 200, 340, 500, 620, [](Rgb c) { return c.r > 180 && c.g < 140 && c.b < 140; }), 2000);
+  EXPECT_GT(p.CountIn([](Rgb c) { return c.r > 180 && c.g < 140 && c.b < 140; }, 200, 500, 340, 620), 2000);
   // Its shadow on the road beside it (lit road is white), and lit road below.
-  EXPECT_GT(CountIn(p, 150, 238, 520, 620, [](Rgb c) { return c.r < 235 && c.g < 235 && c.b > 240; }), 100);
+  EXPECT_GT(p.CountIn([](Rgb c) { return c.r < 235 && c.g < 235 && c.b > 240; }, 150, 520, 238, 620), 100);
   EXPECT_TRUE(p.Is(200, 650, {255, 255, 255}, 8));
   // The dark panel, blended over the road.
   EXPECT_TRUE(p.Is(270, 768, {77, 81, 96}, 6));
   // The text's first letters, white on the sky left of the road.
-  EXPECT_GT(CountIn(p, 40, 150, 390, 470, [](Rgb c) { return c.r > 250 && c.g > 250 && c.b > 250; }), 500);
+  EXPECT_GT(p.CountIn([](Rgb c) { return c.r > 250 && c.g > 250 && c.b > 250; }, 40, 390, 150, 470), 500);
 }
 
 }  // namespace

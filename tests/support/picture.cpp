@@ -13,10 +13,15 @@ Rgb Picture::At(int x, int y) const {
   return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-bool Picture::Is(int x, int y, Rgb c, int tolerance) const {
-  const Rgb p = At(x, y);
+namespace {
+
+bool Near(Rgb p, Rgb c, int tolerance) {
   return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
 }
+
+}  // namespace
+
+bool Picture::Is(int x, int y, Rgb c, int tolerance) const { return Near(At(x, y), c, tolerance); }
 
 int Picture::Count(Rgb c, int tolerance) const { return CountRows(c, 0, height, tolerance); }
 
@@ -39,6 +44,18 @@ std::pair<int, int> Picture::RowSpan(Rgb c, int least, int tolerance) const {
     }
   }
   return {first, last};
+}
+
+int Picture::CountIn(const std::function<bool(Rgb)>& is, int x0, int y0, int x1, int y1) const {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(width, x1); ++x) n += is(At(x, y));
+  }
+  return n;
+}
+
+int Picture::CountIn(Rgb c, int x0, int y0, int x1, int y1, int tolerance) const {
+  return CountIn([&](Rgb p) { return Near(p, c, tolerance); }, x0, y0, x1, y1);
 }
 
 std::vector<std::pair<int, int>> Picture::Bands(const std::function<bool(Rgb)>& is, int y0, int y1, int least) const {

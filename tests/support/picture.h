@@ -29,6 +29,9 @@ struct Picture {
   int Count(Rgb c, int tolerance = 2) const;
   // Pixels of colour c in rows [y0, y1).
   int CountRows(Rgb c, int y0, int y1, int tolerance = 3) const;
+  // Pixels inside the box [x0, x1) x [y0, y1) that `is` accepts, or of colour c.
+  int CountIn(const std::function<bool(Rgb)>& is, int x0, int y0, int x1, int y1) const;
+  int CountIn(Rgb c, int x0, int y0, int x1, int y1, int tolerance = 2) const;
   // The rows holding at least `least` pixels of colour c: first and last, or -1.
   std::pair<int, int> RowSpan(Rgb c, int least = 3, int tolerance = 3) const;
   // Runs of consecutive rows (from y0 to y1) with at least `least` pixels
