@@ -20,20 +20,10 @@
 
 namespace {
 
-engine::Harness::Options StartOptions(const std::string& dataDir) {
-  engine::Harness::Options o;
-  o.app = game::GameApp();  // the game's screen and save file
-  o.dataDir = dataDir;
-  return o;
-}
-
 // A started game on `dataDir`, attached as the program attaches it.
 std::unique_ptr<engine::Harness> Start(const std::string& dataDir) {
-  auto h = std::make_unique<engine::Harness>(StartOptions(dataDir));
-  if (!h->Ok()) return h;
-  game::GameSettings settings;
-  settings.network = game::NetworkMode::Online;
-  game::AttachGame(h->GetEngine(), settings);
+  auto h = std::make_unique<engine::Harness>(bench::GameOptions({}, dataDir));
+  if (h->Ok()) bench::AttachGame(*h);
   return h;
 }
 

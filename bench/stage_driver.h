@@ -20,16 +20,32 @@
 
 namespace bench {
 
+// Options of a headless game with the game's screen and save file, the
+// content of `resourceDir` (empty: the game's own) and the data folder
+// `dataDir` (empty: a fresh one).
+inline engine::Harness::Options GameOptions(const std::string& resourceDir = {}, const std::string& dataDir = {}) {
+  engine::Harness::Options o;
+  o.app = game::GameApp();
+  o.resourceDir = resourceDir;
+  o.dataDir = dataDir;
+  return o;
+}
+
+// Attaches the game to the harness's engine as the program does, online, at
+// `stage` (0: where the save file says).
+inline void AttachGame(engine::Harness& h, int stage = 0) {
+  game::GameSettings settings;
+  settings.stage = stage;
+  settings.network = game::NetworkMode::Online;
+  game::AttachGame(h.GetEngine(), settings);
+}
+
 class StageDriver {
  public:
   // The game at `stage` on a fresh data folder, with the content of
   // `resourceDir` (empty: the game's own).
-  explicit StageDriver(int stage, const std::string& resourceDir = {}) : h(HarnessOptions(resourceDir)) {
-    if (!registered_ || !h.Ok()) return;
-    game::GameSettings settings;
-    settings.stage = stage;
-    settings.network = game::NetworkMode::Online;
-    game::AttachGame(h.GetEngine(), settings);
+  explicit StageDriver(int stage, const std::string& resourceDir = {}) : h(GameOptions(resourceDir)) {
+    if (registered_ && h.Ok()) AttachGame(h, stage);
   }
 
   bool InMain() {
@@ -65,13 +81,6 @@ class StageDriver {
   }
 
  private:
-  static engine::Harness::Options HarnessOptions(const std::string& resourceDir) {
-    engine::Harness::Options o;
-    o.app = game::GameApp();  // the game's screen and save file
-    o.resourceDir = resourceDir;
-    return o;
-  }
-
   // Before the harness: its first scene needs the game's components.
   bool registered_ = (game::RegisterGameComponents(), true);
 
