@@ -46,13 +46,7 @@ void FillError(engine::Error* error, std::string_view path, size_t rowIndex, int
   error->what = std::move(what);
 }
 
-std::string Quoted(std::string_view s) {
-  // Appended, not a chain of +: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-  std::string quoted = "'";
-  quoted += s;
-  quoted += '\'';
-  return quoted;
-}
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 // Checks the goal rule over parsed names: the last row and only there.
 bool CheckGoal(const std::vector<StageRow>& rows, std::string_view path, engine::Error* error) {

@@ -333,9 +333,7 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const json& j, 
       lastRigStates = *rigStates;
       lastRigText = rigStates->dump();
     }
-    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + a temporary.
-    key += '\n';
-    key += lastRigText;
+    key += "\n" + lastRigText;
   }
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::shared_ptr<const AnimatorController> c = ParseAnimatorController(j, errors, rigStates);

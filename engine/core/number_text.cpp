@@ -157,11 +157,7 @@ std::string FormatShortest(double value) {
 
   const int scientificExponent = point - 1;
   std::string scientific = digits.substr(0, 1);
-  if (n > 1) {
-    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + a temporary.
-    scientific += '.';
-    scientific.append(digits, 1);
-  }
+  if (n > 1) scientific += "." + digits.substr(1);
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "e%c%02d", scientificExponent < 0 ? '-' : '+',
                 scientificExponent < 0 ? -scientificExponent : scientificExponent);

@@ -25,8 +25,6 @@ using engine::AdHandle;
 const std::string kUnit = "ca-app-pub-0000000000000000/1000000001";
 
 // One event as "Event@frame", then its message and its reward if it has them.
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of
-// + over temporaries.
 std::string EventLine(AdEvent event, int64_t frame, const engine::AdEventArgs& args) {
   std::string line = engine::AdEventName(event);
   line += '@';

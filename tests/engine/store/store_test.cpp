@@ -18,14 +18,6 @@ namespace {
 
 using engine::Store;
 
-// The key "K<i>", built by appending: GCC 12 at -O3 warns falsely
-// (-Wrestrict) on "K" + std::to_string(i) here.
-std::string Key(int i) {
-  std::string key = "K";
-  key += std::to_string(i);
-  return key;
-}
-
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +81,7 @@ TEST_F(StoreTest, ValuesSurviveSigkillRightAfterSet) {
     auto store = Store::Open(path_);
     if (!store) _exit(3);
     for (int i = 0;; ++i) {
-      store->SetInt(Key(i), i * 7);
+      store->SetInt("K" + std::to_string(i), i * 7);
       if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
       if (i == 40) raise(SIGKILL);  // also die on our own right after a set
     }
@@ -108,7 +100,7 @@ TEST_F(StoreTest, ValuesSurviveSigkillRightAfterSet) {
   auto store = Store::Open(path_);
   ASSERT_TRUE(store);
   EXPECT_TRUE(store->MovedAside().empty());
-  for (int i = 0; i <= last; ++i) EXPECT_EQ(store->GetInt(Key(i), -1), i * 7) << i;
+  for (int i = 0; i <= last; ++i) EXPECT_EQ(store->GetInt("K" + std::to_string(i), -1), i * 7) << i;
 }
 
 TEST_F(StoreTest, DamagedFileIsMovedAsideNeverDeleted) {
