@@ -81,27 +81,23 @@ floor_runs() {  # SUFFIX
     launch 5 "$build/stillstep" --resources "$floors/$f" --data-dir "$work/data.$f.$1" --frames 1 >"$work/$f.start.$1"
   done
 }
-launch 5 "$build/bench/empty_window" >"$work/empty.start.offscreen"
-cp "$work/empty.start.offscreen" "$work/empty.memory.offscreen"
+empty_runs() {  # SUFFIX: the reference's start and memory come from the same runs
+  launch 5 "$build/bench/empty_window" >"$work/empty.start.$1"
+  cp "$work/empty.start.$1" "$work/empty.memory.$1"
+}
+empty_runs offscreen
 floor_runs offscreen
 game_runs new "$build/stillstep"
 [ -n "$base" ] && game_runs old "$base/stillstep"
 if command -v xvfb-run >/dev/null; then
-  # One virtual display for all of them, so each pays the same for it.
-  xvfb-run -a -s "-screen 0 1280x1024x24" env -u SDL_VIDEODRIVER bash -c '
-    launch() { "$0/bench/launch_stats" "$@" 2>/dev/null || echo "- - - -"; }
-    launch 5 "$0/bench/empty_window" >"$1/empty.start.xvfb"; cp "$1/empty.start.xvfb" "$1/empty.memory.xvfb"
-    for f in clear title; do
-      launch 1 "$0/stillstep" --resources "$2/$f" --data-dir "$1/data.$f.xvfb" --frames 1 >/dev/null
-      launch 5 "$0/stillstep" --resources "$2/$f" --data-dir "$1/data.$f.xvfb" --frames 1 >"$1/$f.start.xvfb"
-    done
-    for t in new old; do
-      exe=$0/stillstep; [ "$t" = old ] && exe=$3/stillstep
-      [ -x "$exe" ] || continue
-      launch 1 "$exe" --data-dir "$1/data.$t.xvfb" --frames 2 >/dev/null
-      launch 5 "$exe" --data-dir "$1/data.$t.xvfb" --frames 2 >"$1/$t.start.xvfb"
-      launch 1 "$exe" --data-dir "$1/data.$t.xvfb" --frames 240 >"$1/$t.memory.xvfb"
-    done' "$build" "$work" "$floors" "${base:-/nonexistent}"
+  # One virtual display for all of them, so each pays the same for it. The
+  # functions above go along as text, the folders as the environment.
+  export build work floors base
+  xvfb-run -a -s "-screen 0 1280x1024x24" env -u SDL_VIDEODRIVER bash -c "$(declare -f launch windowed floor_runs empty_runs)"'
+    empty_runs xvfb
+    floor_runs xvfb
+    windowed new "$build/stillstep" xvfb
+    if [ -n "$base" ]; then windowed old "$base/stillstep" xvfb; fi'
 fi
 
 # 3. The table.
